@@ -1,0 +1,22 @@
+// The line printer, reached as a raw byte stream with a line width and a
+// column count. The bytes given are Shift-JIS and go out unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+
+  // Line width of the stream, 1 to 255 (255: no limit); 80 until set.
+  virtual void setLineWidth(int columns) = 0;
+  // Sends the bytes, with no line end.
+  virtual void printText(std::string_view bytes) = 0;
+  // Sends the bytes, then CR LF.
+  virtual void printLine(std::string_view bytes) = 0;
+
+  // The one line the screen shows below the printing notice after a report:
+  // where the report went, or why it could not be written.
+  virtual std::string reportStatusLine() = 0;
+};

@@ -1,0 +1,114 @@
+#include "platform/sjis.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/utf8.h"
+
+namespace {
+
+// One conversion descriptor per direction, opened on first use. The program
+// has one thread, so the descriptors' shift state is never shared.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts all of input, appending to out; false when a sequence cannot
+  // be converted.
+  bool convert(std::string_view input, std::string& out) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    std::array<char, 256> buffer{};
+    while (inLeft > 0) {
+      char* outPtr = buffer.data();
+      std::size_t outLeft = buffer.size();
+      const std::size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+      out.append(buffer.data(), buffer.size() - outLeft);
+      if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    }
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& toSjis() {
+  static Converter converter("CP932", "UTF-8");
+  return converter;
+}
+
+Converter& fromSjis() {
+  static Converter converter("UTF-8", "CP932");
+  return converter;
+}
+
+bool isLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace
+
+std::optional<std::string> encodeSjis(std::string_view utf8) {
+  if (!isValidUtf8(utf8)) return std::nullopt;
+  std::string out;
+  out.reserve(utf8.size());
+  if (!toSjis().convert(utf8, out)) return std::nullopt;
+  return out;
+}
+
+std::string decodeSjis(std::string_view sjis) {
+  std::string out;
+  std::size_t pos = 0;
+  while (pos < sjis.size()) {
+    const auto lead = static_cast<unsigned char>(sjis[pos]);
+    const std::size_t length = isLeadByte(lead) && pos + 1 < sjis.size() ? 2 : 1;
+    const std::string_view unit = sjis.substr(pos, length);
+    if (unit == kNecSingleRuleCode) {
+      out += kNecSingleRuleGlyph;
+    } else if (unit == kNecDoubleRuleCode) {
+      out += kNecDoubleRuleGlyph;
+    } else if (std::string piece; fromSjis().convert(unit, piece)) {
+      out += piece;
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    pos += length;
+  }
+  return out;
+}
+
+int sjisWidth(char32_t cp) {
+  if (cp < 0x80) return 1;
+  if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;  // half-width katakana
+  if (cp == 0x00A5 || cp == 0x203E) return 1;  // ¥ and ‾ map to 0x5C and 0x7E
+  return 2;
+}
+
+int sjisWidth(std::string_view utf8) {
+  int width = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t cp = nextCodePoint(utf8, pos);
+    width += cp == kInvalidCodePoint ? 1 : sjisWidth(cp);
+  }
+  return width;
+}
+
+bool isSjisEncodable(std::string_view utf8) { return encodeSjis(utf8).has_value(); }
+
+bool hasControlCharacters(std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char32_t cp = nextCodePoint(utf8, pos);
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return true;
+  }
+  return false;
+}

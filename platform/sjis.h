@@ -1,0 +1,40 @@
+// The Shift-JIS text layer: UTF-8 inside the program, Shift-JIS (code page
+// 932, through glibc iconv) at the printer, and columns counted as
+// Shift-JIS bytes everywhere.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The two NEC PC-98 graphic codes of the rules. Code page 932 lacks them, so
+// they exist only as these raw printer bytes, never as Unicode.
+inline constexpr std::string_view kNecSingleRuleCode = "\x86\xA2";
+inline constexpr std::string_view kNecDoubleRuleCode = "\x86\xA3";
+
+// How the console shows those codes: characters of the same two columns
+// whose width is not East Asian ambiguous.
+inline constexpr std::string_view kNecSingleRuleGlyph = "－";
+inline constexpr std::string_view kNecDoubleRuleGlyph = "＝";
+
+// The Shift-JIS bytes of UTF-8 text; nullopt when the text is not valid
+// UTF-8 or holds a character that code page 932 cannot encode.
+std::optional<std::string> encodeSjis(std::string_view utf8);
+
+// UTF-8 text of Shift-JIS bytes. The NEC rule codes become their console
+// glyphs; bytes that decode to nothing become U+FFFD.
+std::string decodeSjis(std::string_view sjis);
+
+// Columns of UTF-8 text: its length in Shift-JIS bytes. ASCII and half-width
+// katakana take one column, every other character two (also one that cannot
+// be encoded, which typed text never holds).
+int sjisWidth(std::string_view utf8);
+
+// Columns of one code point, as sjisWidth counts them.
+int sjisWidth(char32_t cp);
+
+// Whether code page 932 can encode every character of the UTF-8 text.
+bool isSjisEncodable(std::string_view utf8);
+
+// Whether the text holds a C0 or C1 control character or DEL (a tab too).
+bool hasControlCharacters(std::string_view utf8);
