@@ -184,8 +184,7 @@ void checkPlainNumber(float value) {
     // The fixed form would need more than 7 digits before or after the point.
     check(x >= 7 || static_cast<int>(fraction.size()) - x > 7);
   }
-  std::string plain(out);
-  const long double shown = std::strtold(plain.c_str(), nullptr);
+  const long double shown = std::strtold(out.c_str(), nullptr);
   const long double v = value;
   check(std::fabs(shown - v) <= 5.0001e-7L * std::fmax(std::fabs(shown), std::fabs(v)));
 }

@@ -94,7 +94,8 @@ TEST(FormatAmount, ExponentFormRoundsAFractionOnceWithTheDigits) {
 }
 
 TEST(FormatAmount, EveryValueThatFitsIsSeventeenColumns) {
-  for (double value = 1; value < 1e11; value = value * 3.7 + 0.5) {
+  double value = 1;
+  for (int step = 0; step < 20; ++step, value = value * 3.7 + 0.5) {
     SCOPED_TRACE(value);
     EXPECT_EQ(sjisWidth(formatAmount(value)), 17);
     EXPECT_EQ(sjisWidth(formatAmount(-value / 10)), 17);
