@@ -76,13 +76,16 @@ std::string exponentForm(const DecimalDigits& exact, const FieldLayout& layout) 
   for (int i = 0; i < digits; ++i) text += digitAt(mantissa, i);
   text += '.';
   for (int i = 0; i < layout.decimals; ++i) text += digitAt(mantissa, digits + i);
-  return text + 'D' + exponentText(mantissa.pointPos - digits);
+  text += 'D';
+  return text.append(exponentText(mantissa.pointPos - digits));
 }
 
 std::string formatField(double value, const FieldLayout& layout) {
+  // Appending in place rather than with operator+ also keeps GCC 12's
+  // -Wrestrict false positive on string concatenation away.
   std::string out(layout.prefix);
-  if (std::isnan(value)) return out + "% NAN";
-  if (std::isinf(value)) return out + (value < 0 ? "%-INF" : "% INF");
+  if (std::isnan(value)) return out.append("% NAN");
+  if (std::isinf(value)) return out.append(value < 0 ? "%-INF" : "% INF");
 
   const DecimalDigits exact = toDecimalDigits(value);
   const DecimalDigits rounded = roundToDigits(exact, exact.pointPos + layout.decimals);
@@ -91,12 +94,13 @@ std::string formatField(double value, const FieldLayout& layout) {
                      (layout.separators ? (integerDigits - 1) / 3 : 0);
   if (length <= layout.places) {
     out.append(layout.places - length, ' ');
-    return out + fixedText(rounded, integerDigits, layout);
+    return out.append(fixedText(rounded, integerDigits, layout));
   }
+  out += '%';
   if (length <= layout.places + kMaxWholeOverflow) {
-    return out + '%' + fixedText(rounded, integerDigits, layout);
+    return out.append(fixedText(rounded, integerDigits, layout));
   }
-  return out + '%' + exponentForm(exact, layout);
+  return out.append(exponentForm(exact, layout));
 }
 
 }  // namespace
