@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/category.h"
 #include "output/formats.h"
 #include "output/report_texts.h"
 #include "platform/sjis.h"
@@ -213,14 +214,11 @@ class Pieces {
   std::vector<std::string> pieces_;
 };
 
-// The text of a category: the first for 1, the second for 2 and so on;
-// nothing for a value the settings screen never lets through.
+// The text of a category: the first for 1, the second for 2 and so on,
+// read as the calculation reads the category.
 std::string_view byCategory(float category, std::initializer_list<std::string_view> choices) {
-  int n = 1;
-  for (std::string_view choice : choices) {
-    if (category == static_cast<float>(n++)) return choice;
-  }
-  return {};
+  const int number = categoryNumber(category, static_cast<int>(choices.size()));
+  return *(choices.begin() + (number - 1));
 }
 
 std::string_view environmentCap(const Estimate& estimate) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "calc/category.h"
 #include "output/formats.h"
 #include "output/result_screen_texts.h"
 
@@ -20,17 +21,21 @@ std::string_view limitMark(const ItemResult& item) {
   return item.limitApplied ? texts::kLimitMark : texts::kNoLimitMark;
 }
 
+// The letter of the safety table the calculation used.
 std::string_view safetyLetter(float category) {
-  if (category == 1) return texts::kSafetyA;
-  if (category == 2) return texts::kSafetyB;
-  return {};
+  return categoryNumber(category, 2) == 1 ? texts::kSafetyA : texts::kSafetyB;
 }
 
 std::string_view environmentCap(const Estimate& estimate) {
   if (estimate.inputs.directCost < kEnvironmentCapDirectCost) return {};
-  if (estimate.settings.environmentCategory == 2) return texts::kEnvironmentCap;
-  if (estimate.settings.environmentCategory == 3) return texts::kUrbanEnvironmentCap;
-  return {};
+  switch (categoryNumber(estimate.settings.environmentCategory, 3)) {
+    case 2:
+      return texts::kEnvironmentCap;
+    case 3:
+      return texts::kUrbanEnvironmentCap;
+    default:
+      return {};
+  }
 }
 
 // A label and one amount: the plainest row.
