@@ -67,12 +67,12 @@ inline constexpr std::string_view kSafetyPrompt = "  ４．安全費　　  区�
 inline constexpr std::string_view kEnvironmentPrompt = "  ５．環境対策費  区分の番号を入力 ";
 
 // The command words, also typed by the function keys 1 to 5 and 10.
-inline constexpr std::string_view kNameWord = "1";
-inline constexpr std::string_view kBaseWord = "2";
-inline constexpr std::string_view kTransportWord = "3";
-inline constexpr std::string_view kSafetyWord = "4";
-inline constexpr std::string_view kEnvironmentWord = "5";
-inline constexpr std::string_view kNextScreenWord = "10";
+inline constexpr std::string_view kNameWord = "名称";
+inline constexpr std::string_view kBaseWord = "対象";
+inline constexpr std::string_view kTransportWord = "運搬";
+inline constexpr std::string_view kSafetyWord = "安全";
+inline constexpr std::string_view kEnvironmentWord = "環境";
+inline constexpr std::string_view kNextScreenWord = "次面";
 // Keys 6 to 9: no command, so the screen is drawn again.
 inline constexpr std::string_view kUnusedKeyText = "－－";
 
