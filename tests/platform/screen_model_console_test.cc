@@ -97,14 +97,28 @@ TEST(ScreenModelConsole, WrappingOnTheBottomRowScrollsUp) {
   EXPECT_EQ(screen.row(24), "y");
 }
 
+TEST(ScreenModelConsole, AnAnswerOnTheBottomRowScrollsTheScreen) {
+  ScreenModelConsole screen;
+  for (int n = 1; n < 24; ++n) screen.writeLine(std::to_string(n));
+  screen.setColor(7);
+  screen.typeLine("5000");
+  EXPECT_EQ(screen.readLine("    ３．二  次  製  品  費    "), "5000");
+  EXPECT_EQ(screen.row(1), "2");
+  EXPECT_EQ(screen.colourRuns(23), (Runs{{"    ３．二  次  製  品  費    ? 5000", 7}}));
+  EXPECT_EQ(screen.row(24), "");
+  EXPECT_EQ(screen.cursor(), (ScreenPosition{24, 1}));
+}
+
 TEST(ScreenModelConsole, ClearScreenEmptiesTheGridAndHomesTheCursor) {
   ScreenModelConsole screen;
+  EXPECT_EQ(screen.clearCount(), 0);
   screen.writeLine("old");
   screen.writeText("text");
   screen.clearScreen();
   EXPECT_EQ(screen.screenText(), "");
   EXPECT_EQ(screen.colourAt(1, 1), ScreenModelConsole::kUnwritten);
   EXPECT_EQ(screen.cursor(), (ScreenPosition{1, 1}));
+  EXPECT_EQ(screen.clearCount(), 1);
 }
 
 TEST(ScreenModelConsole, ReadLineEchoesTheAnswerInTheCurrentColour) {

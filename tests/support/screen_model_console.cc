@@ -19,8 +19,6 @@ std::ostream& operator<<(std::ostream& out, const ScreenPosition& position) {
   return out << "(row " << position.row << ", column " << position.column << ")";
 }
 
-ScreenModelConsole::ScreenModelConsole() { clearScreen(); }
-
 void ScreenModelConsole::clearScreen() {
   for (Row& row : grid_) row.fill(Cell{});
   cursorRow_ = 0;

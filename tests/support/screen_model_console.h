@@ -54,7 +54,7 @@ class ScreenModelConsole : public Console {
   // The colour of a cell that nothing was written to since the last clear.
   static constexpr int kUnwritten = -1;
 
-  ScreenModelConsole();
+  ScreenModelConsole() = default;
 
   void clearScreen() override;
   void setColor(int code) override;

@@ -1,0 +1,92 @@
+#include "platform/plain_console.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+
+#include "platform/line_input.h"
+#include "platform/utf8.h"
+
+namespace {
+
+// The most of one line kept in memory. Every code point takes at most four
+// bytes and at least two columns unless it is one byte, so a kept prefix of
+// this size is still far too long for the line rules.
+constexpr std::size_t kKeptLineBytes = 4096;
+static_assert(kKeptLineBytes / 2 > static_cast<std::size_t>(kMaxLineWidth));
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+std::string plainEcho(std::string_view line) {
+  std::string echo;
+  for (std::size_t pos = 0; pos < line.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = nextCodePoint(line, pos);
+    if (cp == kInvalidCodePoint) {
+      echo += kReplacement;
+    } else if (cp < 0x20) {
+      echo += '^';
+      echo += static_cast<char>(cp + 0x40);
+    } else if (cp == 0x7F) {
+      echo += "^?";
+    } else if (cp >= 0x80 && cp <= 0x9F) {
+      echo += "M-^";
+      echo += static_cast<char>(cp - 0x80 + 0x40);
+    } else {
+      echo.append(line.substr(start, pos - start));
+    }
+  }
+  return echo;
+}
+
+PlainConsole::PlainConsole(std::FILE* in, std::FILE* out)
+    : in_(in), out_(out), echo_(isatty(fileno(in)) == 0) {}
+
+void PlainConsole::clearScreen() { std::fputc('\f', out_); }
+
+void PlainConsole::setColor(int /*code*/) {}
+
+void PlainConsole::defineKey(int /*key*/, std::string_view /*text*/) {}
+
+void PlainConsole::showKeyLabels(bool /*on*/) {}
+
+void PlainConsole::writeText(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void PlainConsole::writeLine(std::string_view text) {
+  writeText(text);
+  std::fputc('\n', out_);
+}
+
+void PlainConsole::beep() { std::fputc('\a', out_); }
+
+std::optional<std::string> PlainConsole::readLine(std::string_view prompt) {
+  writeText(prompt);
+  writeText("? ");
+  std::fflush(out_);
+
+  std::string line;
+  bool ended = false;
+  for (;;) {
+    const int c = std::getc(in_);
+    if (c == EOF) {
+      ended = true;
+      break;
+    }
+    if (c == '\n') break;
+    if (line.size() < kKeptLineBytes) line += static_cast<char>(c);
+  }
+  if (ended && line.empty()) {
+    // Leave the output ending in a line end, as the screen's cursor would.
+    std::fputc('\n', out_);
+    std::fflush(out_);
+    return std::nullopt;
+  }
+  if (line.ends_with('\r')) line.pop_back();
+  if (echo_) writeLine(plainEcho(line));
+  std::fflush(out_);
+  return line;
+}

@@ -1,0 +1,42 @@
+// The console of plain mode, for pipes, files, scripts and terminals that
+// cannot be driven: UTF-8 text with no escape sequences at all, one typed
+// line per answer.
+//
+// clearScreen writes a form feed and beep a BEL; colours, key definitions
+// and the label line write nothing. When the input is not a terminal every
+// line read is echoed with a line end, so the output reads as the screen
+// would; the echo shows control characters in caret notation ("^[") and
+// bytes that are not UTF-8 as U+FFFD.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+class PlainConsole : public Console {
+ public:
+  // Reads answers from in and writes to out; neither is closed.
+  PlainConsole(std::FILE* in, std::FILE* out);
+
+  void clearScreen() override;
+  void setColor(int code) override;
+  void defineKey(int key, std::string_view text) override;
+  void showKeyLabels(bool on) override;
+  void writeText(std::string_view text) override;
+  void writeLine(std::string_view text) override;
+  void beep() override;
+  // A line longer than the line rules allow is kept only in part, enough to
+  // be refused as too long, and the rest of it is discarded.
+  std::optional<std::string> readLine(std::string_view prompt) override;
+
+ private:
+  std::FILE* in_;
+  std::FILE* out_;
+  bool echo_;
+};
+
+// The echo form of a typed line: printable, with no control character.
+std::string plainEcho(std::string_view line);
