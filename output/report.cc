@@ -222,9 +222,9 @@ std::string_view byCategory(float category, std::initializer_list<std::string_vi
 }
 
 std::string_view environmentCap(const Estimate& estimate) {
-  if (estimate.inputs.directCost < kEnvironmentCapDirectCost) return {};
+  if (estimate.inputs.directCost < kEnvironmentCapDirectCost) return "";
   return byCategory(estimate.settings.environmentCategory,
-                    {{}, texts::kEnvironmentCap, texts::kUrbanEnvironmentCap});
+                    {"", texts::kEnvironmentCap, texts::kUrbanEnvironmentCap});
 }
 
 Pieces linePieces(const Estimate& estimate, Line line) {

@@ -26,15 +26,16 @@ std::string_view safetyLetter(float category) {
   return categoryNumber(category, 2) == 1 ? texts::kSafetyA : texts::kSafetyB;
 }
 
+// Never a null view: consoles hand the text to C stdio as it is.
 std::string_view environmentCap(const Estimate& estimate) {
-  if (estimate.inputs.directCost < kEnvironmentCapDirectCost) return {};
+  if (estimate.inputs.directCost < kEnvironmentCapDirectCost) return "";
   switch (categoryNumber(estimate.settings.environmentCategory, 3)) {
     case 2:
       return texts::kEnvironmentCap;
     case 3:
       return texts::kUrbanEnvironmentCap;
     default:
-      return {};
+      return "";
   }
 }
 

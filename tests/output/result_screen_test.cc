@@ -202,4 +202,29 @@ TEST(ResultScreen, AProjectNameWiderThanTheRowMovesTheLaterRowsDownByOne) {
   EXPECT_EQ(console.cursor(), (ScreenPosition{24, 1}));
 }
 
+// The consoles hand texts to C stdio, which must never get a null pointer,
+// not even for an empty text.
+class NullViewCountingConsole : public ScreenModelConsole {
+ public:
+  void writeText(std::string_view text) override {
+    nullViews += text.data() == nullptr ? 1 : 0;
+    ScreenModelConsole::writeText(text);
+  }
+  void writeLine(std::string_view text) override {
+    nullViews += text.data() == nullptr ? 1 : 0;
+    ScreenModelConsole::writeLine(text);
+  }
+  int nullViews = 0;
+};
+
+TEST(ResultScreen, NeverWritesANullText) {
+  for (float category : {1.0f, 2.0f, 3.0f}) {
+    Estimate e = plainEstimate();
+    e.settings.environmentCategory = category;
+    NullViewCountingConsole console;
+    showResultScreen(e, console);
+    EXPECT_EQ(console.nullViews, 0) << "category " << category;
+  }
+}
+
 }  // namespace
