@@ -1,0 +1,68 @@
+#include "calc/environment.h"
+
+#include <cmath>
+
+#include "calc/category.h"
+#include "calc/rate_tier.h"
+
+namespace {
+
+// The rate in hundredths of a percent is kRateCoefficient × P ^ kRateExponent
+// rounded half up (111.4 × P ^ -0.2334 percent).
+constexpr double kRateCoefficient = 11140;
+constexpr double kRateExponent = -0.2334;
+constexpr double kUrbanAddition = 0.5;  // percentage points, category 3
+
+// From this direct cost on (inclusive) the cap replaces the formula.
+constexpr double kCapThreshold = 350'000'000;
+constexpr double kCapCounted = 3'955'000;  // 350,000,000 × 1.13 %
+constexpr double kCapUrban = 5'705'000;    // 350,000,000 × 1.63 %
+
+constexpr const char* kNotCountedText = "*i  i=";
+constexpr const char* kCountedText = "* i  i=111.4*P1^-0.2334=";
+constexpr const char* kUrbanText = "* i  i=111.4*P1^-0.2334+0.5=";
+
+}  // namespace
+
+bool environmentIsCapped(const Estimate& estimate) {
+  return categoryNumber(estimate.settings.environmentCategory, 3) != 1 &&
+         estimate.inputs.directCost >= kCapThreshold;
+}
+
+void computeEnvironment(Estimate& estimate) {
+  const int category = categoryNumber(estimate.settings.environmentCategory, 3);
+  const double p = estimate.inputs.directCost;
+  CostResults& results = estimate.results;
+  results.environment.limitApplied = false;
+
+  if (category == 1) {
+    results.environment.amount = 0;
+    results.environment.formulaText = kNotCountedText;
+    results.environmentRatePercent = 0;
+    return;
+  }
+  if (environmentIsCapped(estimate)) {
+    results.environment.amount = category == 2 ? kCapCounted : kCapUrban;
+    results.environment.formulaText.clear();
+    return;
+  }
+
+  double t = std::pow(p, kRateExponent);
+  t = kRateCoefficient * t;
+  t = t + 0.5;
+  const double hundredths = std::floor(t);
+
+  double amount = 0;
+  if (category == 2) {
+    amount = std::floor((hundredths * p) / 10000);
+    results.environmentRatePercent = hundredths / 100;
+    results.environment.formulaText = kCountedText;
+  } else {
+    double percent = hundredths / 100;
+    percent = percent + kUrbanAddition;
+    amount = std::floor((percent * p) / 100);
+    results.environmentRatePercent = percent;
+    results.environment.formulaText = kUrbanText;
+  }
+  results.environment.amount = truncateToThousand(amount);
+}

@@ -1,0 +1,45 @@
+#include "calc/rate_tier.h"
+
+#include <cmath>
+
+double truncateToThousand(double x) {
+  double q = x / 1000;
+  q = std::floor(q);
+  return q * 1000;
+}
+
+ItemResult applyRateTiers(double base, std::span<const RateTier> table) {
+  ItemResult result;
+  if (table.empty()) return result;
+
+  // A base on a bound belongs to the tier that ends there; a base the
+  // comparisons never meet (above every bound, or NaN) takes the last row.
+  const RateTier* row = &table.back();
+  for (const RateTier& candidate : table) {
+    if (candidate.upperBound >= base) {
+      row = &candidate;
+      break;
+    }
+  }
+
+  double amount = 0;
+  if (row->rate) {
+    amount = std::floor(base * *row->rate);
+    result.formulaText = row->rateText;
+  } else {
+    amount = row->fixedAmount.value_or(0);
+    result.formulaText = row->rateText;
+    result.limitApplied = row->fixedIsLimit;
+  }
+
+  // The minimum test comes before the truncation: an amount equal to the
+  // minimum keeps the rate text and no flag.
+  if (row->minimumAmount && amount < *row->minimumAmount) {
+    amount = *row->minimumAmount;
+    result.formulaText = row->minimumText;
+    result.limitApplied = true;
+  }
+
+  result.amount = truncateToThousand(amount);
+  return result;
+}

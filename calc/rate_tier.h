@@ -1,0 +1,89 @@
+// The shared amount rules: truncation below 1,000 yen and the tier tables
+// whose rate falls from tier to tier, each tier raised to the previous
+// tier's top amount (its minimum).
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "calc/estimate.h"
+
+// The upper bound of a table's last row, which has none.
+inline constexpr double kNoUpperBound = std::numeric_limits<double>::infinity();
+
+// One row of a tier table. The row covers the bases above the previous row's
+// upperBound up to and including its own; the first row has no lower bound.
+// Exactly one of rate and fixedAmount is present.
+struct RateTier {
+  double upperBound = kNoUpperBound;
+  std::optional<double> rate;           // the amount is floor(base × rate)
+  std::string_view rateText;            // stored when the rate or the fixed amount is used
+  std::optional<double> minimumAmount;  // the previous tier's top amount
+  std::string_view minimumText;         // stored when the minimum is used
+  std::optional<double> fixedAmount;    // used instead of base × rate
+  bool fixedIsLimit = false;            // whether using fixedAmount sets limitApplied
+};
+
+// A row charged by rate; from the second row on, with the minimum and the
+// text stored when the minimum is used.
+constexpr RateTier rateRow(double upperBound, double rate, std::string_view rateText,
+                           std::optional<double> minimumAmount = std::nullopt,
+                           std::string_view minimumText = {}) {
+  return {.upperBound = upperBound,
+          .rate = rate,
+          .rateText = rateText,
+          .minimumAmount = minimumAmount,
+          .minimumText = minimumText,
+          .fixedAmount = std::nullopt,
+          .fixedIsLimit = false};
+}
+
+// A row of a fixed amount, which sets limitApplied when fixedIsLimit.
+constexpr RateTier fixedRow(double upperBound, double fixedAmount, bool fixedIsLimit,
+                            std::string_view text) {
+  return {.upperBound = upperBound,
+          .rate = std::nullopt,
+          .rateText = text,
+          .minimumAmount = std::nullopt,
+          .minimumText = {},
+          .fixedAmount = fixedAmount,
+          .fixedIsLimit = fixedIsLimit};
+}
+
+// 千円未満切捨て: floor(x / 1000) × 1000, toward minus infinity for negatives.
+double truncateToThousand(double x);
+
+// Evaluates the table for the base: the first row whose bound holds the base
+// (the last row above every bound), its rate or fixed amount, the minimum
+// when the amount is strictly below it, then the truncation.
+ItemResult applyRateTiers(double base, std::span<const RateTier> table);
+
+// Whether a table is well formed: rising bounds ending unbounded, one of rate
+// and fixed amount per row, and each minimum equal to the previous row's
+// bound times its rate. Checked at compile time beside every table.
+constexpr bool tiersAreConsistent(std::span<const RateTier> table) {
+  if (table.empty() || table.back().upperBound != kNoUpperBound) return false;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const RateTier& row = table[i];
+    if (row.rate.has_value() == row.fixedAmount.has_value()) return false;
+    if (row.rateText.empty()) return false;
+    if (i == 0) {
+      if (row.minimumAmount) return false;
+      continue;
+    }
+    const RateTier& previous = table[i - 1];
+    if (!(previous.upperBound < row.upperBound)) return false;
+    if (row.minimumAmount.has_value() != !row.minimumText.empty()) return false;
+    if (row.minimumAmount) {
+      if (!row.rate || !previous.rate) return false;
+      // The minimum is a decimal product; the double product lies within a
+      // hair of it, so rounding to the yen recovers it.
+      double top = previous.upperBound * *previous.rate;
+      if (top - *row.minimumAmount > 0.01 || *row.minimumAmount - top > 0.01) return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,8 @@
+// 技術管理費: the technical management cost by rate on the expense base.
+#pragma once
+
+#include "calc/estimate.h"
+
+// Writes technicalManagement: one percent of expenseBase up to 1,000,000 yen.
+// The limit shows in the formula text only, never as limitApplied.
+void computeTechnicalManagement(Estimate& estimate);
