@@ -1,4 +1,94 @@
 #include "app/program.h"
 
-// Placeholder until the program loop lands.
-void runProgram(Console& /*console*/, Printer& /*printer*/) {}
+#include <array>
+#include <cstddef>
+
+#include "app/flow_state.h"
+#include "app/input_menu.h"
+#include "app/print_dialogue.h"
+#include "app/print_options.h"
+#include "app/run_calculation.h"
+#include "app/settings_screen.h"
+#include "calc/estimate.h"
+#include "output/report.h"
+
+namespace {
+
+// What the loop owns for the whole run, and what it talks to.
+struct Flow {
+  Estimate estimate;
+  PrintOptions printOptions;
+  Console& console;
+  Printer& printer;
+};
+
+constexpr int kPlainColour = 3;
+
+// Start is the only reset: nothing entered before it survives.
+FlowState start(Flow& flow) {
+  resetEstimate(flow.estimate);
+  flow.printOptions = PrintOptions{};
+  flow.console.clearScreen();
+  flow.console.setColor(kPlainColour);
+  return FlowState::Settings;
+}
+
+FlowState settings(Flow& flow) { return showSettingsScreen(flow.estimate, flow.console); }
+FlowState inputMenu(Flow& flow) { return showInputMenu(flow.estimate, flow.console); }
+FlowState directCostCheck(Flow& flow) { return checkDirectCost(flow.estimate, flow.console); }
+FlowState calculation(Flow& flow) { return runCalculation(flow.estimate, flow.console); }
+FlowState printQuestion(Flow& flow) { return askPrintQuestion(flow.console); }
+FlowState quitQuestion(Flow& flow) { return askQuitQuestion(flow.console); }
+FlowState paperChoice(Flow& flow) { return choosePaper(flow.printOptions, flow.console); }
+FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.console); }
+
+// The report, then where it went (or why it could not be written) on the
+// row below the printing notice.
+FlowState printing(Flow& flow) {
+  printReport(flow.estimate, flow.printOptions, flow.console, flow.printer);
+  flow.console.setColor(kPlainColour);
+  flow.console.writeLine(flow.printer.reportStatusLine());
+  return FlowState::FinalQuestion;
+}
+
+FlowState finalQuestion(Flow& flow) { return askFinalQuestion(flow.console); }
+
+using Step = FlowState (*)(Flow&);
+
+struct StateStep {
+  FlowState state;
+  Step run;
+};
+
+// Every state but End, in the order of FlowState.
+constexpr std::array<StateStep, 11> kSteps{{
+    {FlowState::Start, start},
+    {FlowState::Settings, settings},
+    {FlowState::InputMenu, inputMenu},
+    {FlowState::DirectCostCheck, directCostCheck},
+    {FlowState::Calculation, calculation},
+    {FlowState::PrintQuestion, printQuestion},
+    {FlowState::QuitQuestion, quitQuestion},
+    {FlowState::PaperChoice, paperChoice},
+    {FlowState::MarginEntry, marginEntry},
+    {FlowState::Printing, printing},
+    {FlowState::FinalQuestion, finalQuestion},
+}};
+
+constexpr bool stepsFollowStates() {
+  for (std::size_t i = 0; i < kSteps.size(); ++i) {
+    if (static_cast<std::size_t>(kSteps[i].state) != i) return false;
+  }
+  return static_cast<std::size_t>(FlowState::End) == kSteps.size();
+}
+static_assert(stepsFollowStates(), "kSteps must list every state but End in FlowState order");
+
+}  // namespace
+
+void runProgram(Console& console, Printer& printer) {
+  Flow flow{Estimate{}, PrintOptions{}, console, printer};
+  FlowState state = FlowState::Start;
+  while (state != FlowState::End) {
+    state = kSteps[static_cast<std::size_t>(state)].run(flow);
+  }
+}

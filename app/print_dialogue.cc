@@ -1,0 +1,86 @@
+#include "app/print_dialogue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/answer.h"
+#include "app/flow_texts.h"
+
+namespace {
+
+using namespace flow_texts;
+
+constexpr int kQuestionColour = 6;
+constexpr int kNoticeColour = 7;
+constexpr int kFinalColour = 3;  // the colour printing leaves set
+
+// Reads a single-precision number until it lies in [lowest, highest]; an
+// entry out of range is asked again with no beep and no message.
+std::optional<float> readInRange(std::string_view prompt, float lowest, float highest,
+                                 Console& console) {
+  for (;;) {
+    const std::optional<double> value = console.readNumber(prompt, NumberWidth::Single);
+    if (!value) return std::nullopt;
+    if (*value >= lowest && *value <= highest) return static_cast<float>(*value);
+  }
+}
+
+}  // namespace
+
+FlowState askPrintQuestion(Console& console) {
+  console.setColor(kQuestionColour);
+  const std::optional<std::string> answer = console.readText(kPrintQuestion);
+  if (!answer) return FlowState::End;
+  if (isAnyOf(*answer, {"Y", "y"})) {
+    console.writeLine(kPrintingNotice);
+    return FlowState::PaperChoice;
+  }
+  if (isAnyOf(*answer, {"B", "b"})) return FlowState::InputMenu;
+  if (isAnyOf(*answer, {"Q", "q"})) {
+    console.clearScreen();
+    console.writeLine("");
+    console.setColor(kNoticeColour);
+    console.writeLine(kQuitNotice);
+    return FlowState::End;
+  }
+  return FlowState::QuitQuestion;
+}
+
+FlowState askQuitQuestion(Console& console) {
+  console.setColor(kQuestionColour);
+  const std::optional<std::string> answer = console.readText(kQuitQuestion);
+  if (!answer) return FlowState::End;
+  if (isAnyOf(*answer, {"Y", "y"})) {
+    console.writeLine(kQuitGoodbye);
+    return FlowState::End;
+  }
+  if (isAnyOf(*answer, {"N", "n"})) return FlowState::Start;
+  return FlowState::End;
+}
+
+FlowState choosePaper(PrintOptions& options, Console& console) {
+  console.setColor(kQuestionColour);
+  const std::optional<float> layout = readInRange(kPaperPrompt, 1, 2, console);
+  if (!layout) return FlowState::End;
+  options.paperLayout = *layout;
+  return FlowState::MarginEntry;
+}
+
+FlowState enterMargin(PrintOptions& options, Console& console) {
+  console.setColor(kQuestionColour);
+  const std::optional<float> margin = readInRange(kMarginPrompt, 1, 5, console);
+  if (!margin) return FlowState::End;
+  options.topMargin = *margin;
+  return FlowState::Printing;
+}
+
+FlowState askFinalQuestion(Console& console) {
+  console.setColor(kFinalColour);
+  const std::optional<std::string> answer = console.readText(kFinalQuestion);
+  if (!answer) return FlowState::End;
+  if (isAnyOf(*answer, {"N", "n"})) return FlowState::Start;
+  if (isAnyOf(*answer, {"B", "b"})) return FlowState::InputMenu;
+  console.writeLine(kFinalGoodbye);
+  return FlowState::End;
+}

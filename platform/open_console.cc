@@ -1,0 +1,22 @@
+#include "platform/open_console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/plain_console.h"
+#include "platform/terminal_console.h"
+#include "platform/terminfo.h"
+
+std::unique_ptr<Console> openConsole() {
+  std::string reason;
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+      canDriveTerminal(std::getenv("TERM"), STDOUT_FILENO, reason)) {
+    if (auto terminal = TerminalConsole::open(reason)) return terminal;
+  }
+  // Plain mode is the console for every other case, so the reason why the
+  // terminal could not be used is not shown.
+  return std::make_unique<PlainConsole>(stdin, stdout);
+}

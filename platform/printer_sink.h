@@ -1,0 +1,21 @@
+// Where the printer stream's bytes end up: a file on Linux, a string in
+// tests. The stream hands over every byte it sends, line breaks of its own
+// included, and says when a report is finished.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class PrinterSink {
+ public:
+  virtual ~PrinterSink() = default;
+
+  // Takes the next bytes of the stream, in order and unchanged.
+  virtual void write(std::string_view bytes) = 0;
+  // The bytes taken so far end with a finished report (its form feed and
+  // the line end after it): make them complete where they go.
+  virtual void finishReport() = 0;
+  // One screen line: where the last finished report went, or why it could
+  // not go there. Empty before the first report.
+  virtual std::string statusLine() const = 0;
+};

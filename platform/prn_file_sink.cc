@@ -1,0 +1,158 @@
+#include "platform/prn_file_sink.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+namespace {
+
+// How many names of one second are tried before giving up.
+constexpr int kMaxSuffix = 999;
+
+LocalTime systemLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+OpenedFile openExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return {fd, fd < 0 ? errno : 0};
+}
+
+std::string reason(int error) { return std::strerror(error); }
+
+// Makes the new directory entry durable with the first report in it.
+void syncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string prnFileName(const LocalTime& time, int suffix) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", time.year, time.month, time.day,
+                time.hour, time.minute, time.second);
+  std::string name = "keihi-";
+  name += stamp;
+  if (suffix > 1) name += "-" + std::to_string(suffix);
+  return name + ".prn";
+}
+
+PrnFileSink::PrnFileSink(PrnFileSinkOptions options) : options_(std::move(options)) {
+  if (!options_.clock) options_.clock = systemLocalTime;
+  if (!options_.openFile) options_.openFile = openExclusive;
+  if (options_.directory.empty()) options_.directory = ".";
+}
+
+PrnFileSink::~PrnFileSink() { closeFile(/*removeIfEmpty=*/true); }
+
+void PrnFileSink::write(std::string_view bytes) {
+  if (bytes.empty() || failed_) return;
+  if (fd_ < 0 && !create()) {
+    failed_ = true;
+    return;
+  }
+  pending_ += bytes;
+}
+
+void PrnFileSink::finishReport() {
+  if (!failed_ && fd_ >= 0) {
+    if (writeReport()) {
+      status_ = "    印刷先: " + name_;
+    } else {
+      status_ =
+          "    印刷できませんでした: " + name_ + " に書き込めません（" + reason(error_) + "）";
+      undoReport();
+    }
+  } else if (failed_) {
+    status_ = "    印刷できませんでした: " + name_ + " を作成できません（" + reason(error_) + "）";
+    name_.clear();
+  }
+  pending_.clear();
+  failed_ = false;
+}
+
+bool PrnFileSink::create() {
+  const LocalTime time = options_.clock();
+  for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
+    name_ = prnFileName(time, suffix);
+    path_ = options_.directory == "." ? name_ : options_.directory + "/" + name_;
+    const OpenedFile file = options_.openFile(path_);
+    if (file.fd >= 0) {
+      fd_ = file.fd;
+      finishedSize_ = 0;
+      return true;
+    }
+    error_ = file.error;
+    if (error_ != EEXIST) break;
+  }
+  // The first name is the one to show when no name could be had.
+  name_ = prnFileName(time, 1);
+  return false;
+}
+
+bool PrnFileSink::writeReport() {
+  std::uint64_t offset = finishedSize_;
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    const ssize_t n =
+        ::pwrite(fd_, pending_.data() + done, pending_.size() - done, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  // Cut off what an earlier failed report may have left past the end.
+  if (::ftruncate(fd_, static_cast<off_t>(offset)) != 0 && errno != EINVAL) {
+    error_ = errno;
+    return false;
+  }
+  if (::fsync(fd_) != 0) {
+    error_ = errno;
+    return false;
+  }
+  if (finishedSize_ == 0) syncDirectory(options_.directory);
+  finishedSize_ = offset;
+  return true;
+}
+
+void PrnFileSink::undoReport() {
+  if (finishedSize_ == 0) {
+    // A file without a finished report is no report: the next one starts
+    // a new file.
+    closeFile(/*removeIfEmpty=*/true);
+    return;
+  }
+  ::ftruncate(fd_, static_cast<off_t>(finishedSize_));
+}
+
+void PrnFileSink::closeFile(bool removeIfEmpty) {
+  if (fd_ < 0) return;
+  if (removeIfEmpty && finishedSize_ == 0) {
+    // Only the file this sink made, should the name meanwhile point elsewhere.
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+        S_ISREG(named.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+      ::unlink(path_.c_str());
+    }
+  }
+  ::close(fd_);
+  fd_ = -1;
+  name_.clear();
+  path_.clear();
+}

@@ -1,0 +1,89 @@
+// The console on a real terminal, through ncursesw: 24 text rows and the
+// label line as an 80x25 screen at the top-left of the terminal.
+//
+// Everything written goes into a CellGrid first; the terminal is brought up
+// to date from it (ncurses sends only what changed) when input is awaited and
+// when the console closes, so one screen goes out as one update. A resize
+// redraws from the grid; a terminal smaller than 80x25 shows a notice until
+// it is made larger.
+//
+// The program's last screen stays in the terminal: the console never uses
+// the alternate screen, and close() puts the shell's prompt on the row below
+// the last row used. SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal
+// the same way and then end the program by the same signal, so a calling
+// shell sees how it ended. Ctrl-Z suspends and a resume draws the screen
+// again (ncurses' own handling). Ctrl-D on an empty line ends the input.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/cell_grid.h"
+#include "platform/console.h"
+#include "platform/key_labels.h"
+
+class LineEditor;
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal on standard input and output; nullptr, with the
+  // reason, when it cannot be driven (nothing has been written then).
+  static std::unique_ptr<TerminalConsole> open(std::string& reason);
+
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void clearScreen() override;
+  void setColor(int code) override;
+  void defineKey(int key, std::string_view text) override;
+  void showKeyLabels(bool on) override;
+  void writeText(std::string_view text) override;
+  void writeLine(std::string_view text) override;
+  void beep() override;
+  std::optional<std::string> readLine(std::string_view prompt) override;
+
+  // Shows the last screen, gives the terminal back as it was found, and puts
+  // the cursor below the console. Safe to call more than once.
+  void close();
+
+ private:
+  struct Screen;  // the ncurses side
+  struct Key;
+
+  TerminalConsole();
+  bool start(std::string& reason);
+
+  // Brings the terminal up to date with the grid and the label line.
+  void present();
+  void redrawAll();
+  void drawRow(int row);
+  void drawLabels();
+  bool fitsTerminal() const;
+  void showSizeNotice();
+
+  // The next key, from a function key's text first, then the terminal;
+  // handles resizes and signals on the way.
+  Key nextKey();
+  static Key keyOfCharacter(char32_t cp);
+  Key readTerminalKey();
+  void skipEscapeSequence();
+  void endBySignal(int signal);
+
+  // Lays out the edited line from its start and places the cursor in it.
+  void drawInput(GridPosition& start, const LineEditor& editor);
+
+  CellGrid grid_{24, 80};
+  int color_ = 7;
+  std::array<std::string, kFunctionKeys> keyTexts_{};
+  bool labelsOn_ = false;
+  bool labelsChanged_ = true;
+  std::deque<char32_t> typedAhead_;  // rest of a function key's text
+  bool tooSmall_ = false;
+  bool closed_ = false;
+  std::unique_ptr<Screen> screen_;
+};

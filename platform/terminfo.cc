@@ -1,0 +1,81 @@
+#include "platform/terminfo.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool isString(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
+std::string output;
+
+int collect(int c) {
+  output += static_cast<char>(c);
+  return c;
+}
+
+void writeAll(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+bool canDriveTerminal(const char* term, int fd, std::string& reason) {
+  if (term == nullptr || *term == '\0') {
+    reason = "TERM is not set";
+    return false;
+  }
+  if (std::strcmp(term, "dumb") == 0) {
+    reason = "TERM is dumb";
+    return false;
+  }
+  int error = 0;
+  if (setupterm(term, fd, &error) != OK) {
+    reason = std::string("terminal type unknown to terminfo: ") + term;
+    return false;
+  }
+  const bool addressable = isString(tigetstr("cup"));
+  del_curterm(cur_term);
+  if (!addressable) {
+    reason = std::string("terminal cannot move the cursor: ") + term;
+    return false;
+  }
+  return true;
+}
+
+void stayOnNormalScreen() {
+  // ncurses writes these strings at start, at endwin and on a resume. It keeps
+  // its own copy of the terminal's strings, the one tigetstr returns, so the
+  // strings are emptied in place there; the bytes of rmcup go straight to the
+  // terminal, after everything ncurses has sent.
+  char* leave = tigetstr("rmcup");
+  char* enter = tigetstr("smcup");
+  if (isString(leave)) {
+    writeAll(leave);
+    *leave = '\0';
+  }
+  if (isString(enter)) *enter = '\0';
+  clearok(curscr, TRUE);
+}
+
+void moveCursorAfterEnd(int row, int terminalRows) {
+  const char* address = tigetstr("cup");
+  if (!isString(address) || terminalRows < 1) return;
+  output.clear();
+  const bool below = row >= terminalRows;
+  tputs(tiparm(address, below ? terminalRows - 1 : row, 0), 1, collect);
+  if (below) output += "\n";
+  writeAll(output);
+}

@@ -1,0 +1,22 @@
+// The few terminfo facts and strings the terminal console needs outside
+// ncurses' own screen handling. Kept apart because <term.h> defines a macro
+// for every capability name (lines, columns, bell ...).
+#pragma once
+
+#include <string>
+
+// Whether the terminal named by TERM can be driven on the descriptor: known to
+// terminfo, not "dumb", and able to address the cursor. When not, reason
+// says why.
+bool canDriveTerminal(const char* term, int fd, std::string& reason);
+
+// Leaves the alternate screen that ncurses entered for good, so that the
+// console's screens stay in the terminal's normal screen after the program
+// ends; also keeps a later resume from Ctrl-Z from entering it again. Call
+// once after the first refresh of a new screen.
+void stayOnNormalScreen();
+
+// After endwin: the cursor to the start of the row (0-based) of a terminal of
+// terminalRows rows; below the last row it goes to the last row and one line
+// end scrolls the screen up.
+void moveCursorAfterEnd(int row, int terminalRows);

@@ -1,0 +1,261 @@
+#include "platform/prn_file_sink.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/printer_stream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const LocalTime kTime{2026, 12, 20, 22, 15, 0};
+const std::string kName = "keihi-20261220-221500.prn";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A report as the stream sends it: some lines and the form feed line.
+void printReportLines(PrinterStream& stream, const std::string& text) {
+  stream.printLine(text);
+  stream.printLine("second line");
+  stream.printLine("\x0C");
+}
+
+std::string reportBytes(const std::string& text) { return text + "\r\nsecond line\r\n\x0C\r\n"; }
+
+class PrnFileSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "keihi-prn-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  PrnFileSinkOptions options() const {
+    PrnFileSinkOptions options;
+    options.directory = dir_.string();
+    options.clock = [] { return kTime; };
+    return options;
+  }
+
+  int fileCount() const {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++count;
+    return count;
+  }
+
+  fs::path dir_;
+};
+
+TEST(PrnFileName, IsTheLocalTimeWithASuffixWhenTaken) {
+  EXPECT_EQ(prnFileName(kTime, 1), kName);
+  EXPECT_EQ(prnFileName(kTime, 2), "keihi-20261220-221500-2.prn");
+  EXPECT_EQ(prnFileName({2027, 1, 2, 3, 4, 5}, 12), "keihi-20270102-030405-12.prn");
+}
+
+TEST_F(PrnFileSinkTest, CreatesTheFileOnTheFirstByteAndCompletesItAtTheFormFeed) {
+  PrnFileSink sink(options());
+  PrinterStream stream(sink);
+  stream.setLineWidth(100);
+  EXPECT_EQ(fileCount(), 0);
+  EXPECT_EQ(stream.reportStatusLine(), "");
+
+  stream.printText("first");
+  ASSERT_TRUE(fs::exists(dir_ / kName));
+  EXPECT_EQ(sink.fileName(), kName);
+  stream.printLine("");
+  stream.printLine("\x0C");
+  EXPECT_EQ(readFile(dir_ / kName), "first\r\n\x0C\r\n");
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷先: " + kName);
+
+  // The second report of the run goes after the first in the same file.
+  printReportLines(stream, "again");
+  EXPECT_EQ(readFile(dir_ / kName), "first\r\n\x0C\r\n" + reportBytes("again"));
+  EXPECT_EQ(fileCount(), 1);
+  EXPECT_EQ(fs::status(dir_ / kName).permissions() & fs::perms::others_write, fs::perms::none);
+}
+
+TEST_F(PrnFileSinkTest, HoldsAReportUntilItsFormFeed) {
+  PrnFileSink sink(options());
+  PrinterStream stream(sink);
+  stream.printLine("part of a report");
+  EXPECT_EQ(readFile(dir_ / kName), "");
+}
+
+TEST_F(PrnFileSinkTest, NeverOverwritesAFileOfTheName) {
+  writeFile(dir_ / kName, "earlier run");
+  writeFile(dir_ / "keihi-20261220-221500-2.prn", "earlier run 2");
+  {
+    PrnFileSink sink(options());
+    PrinterStream stream(sink);
+    printReportLines(stream, "new");
+    EXPECT_EQ(stream.reportStatusLine(), "    印刷先: keihi-20261220-221500-3.prn");
+  }
+  EXPECT_EQ(readFile(dir_ / kName), "earlier run");
+  EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500-2.prn"), "earlier run 2");
+  EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500-3.prn"), reportBytes("new"));
+}
+
+TEST_F(PrnFileSinkTest, NeverFollowsAPlantedLink) {
+  const fs::path target = dir_ / "elsewhere";
+  fs::create_symlink(target, dir_ / kName);
+  PrnFileSink sink(options());
+  PrinterStream stream(sink);
+  printReportLines(stream, "new");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_symlink(dir_ / kName));
+  EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500-2.prn"), reportBytes("new"));
+}
+
+TEST_F(PrnFileSinkTest, ADirectoryThatCannotHoldTheFileIsReportedAndRetried) {
+  PrnFileSinkOptions options = this->options();
+  options.directory = (dir_ / "later").string();
+  PrnFileSink sink(options);
+  PrinterStream stream(sink);
+  printReportLines(stream, "lost");
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
+                                           " を作成できません（" + std::strerror(ENOENT) + "）");
+
+  // Once the directory is there, the next report is complete.
+  fs::create_directory(dir_ / "later");
+  printReportLines(stream, "kept");
+  EXPECT_EQ(readFile(dir_ / "later" / kName), reportBytes("kept"));
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷先: " + kName);
+}
+
+TEST_F(PrnFileSinkTest, APathThroughARegularFileIsReported) {
+  writeFile(dir_ / "plain", "");
+  PrnFileSinkOptions options = this->options();
+  options.directory = (dir_ / "plain").string();
+  PrnFileSink sink(options);
+  PrinterStream stream(sink);
+  printReportLines(stream, "lost");
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
+                                           " を作成できません（" + std::strerror(ENOTDIR) + "）");
+  EXPECT_EQ(sink.fileName(), "");
+}
+
+TEST_F(PrnFileSinkTest, AReadOnlyDirectoryIsReported) {
+  // Permissions do not stop root; the other cases cover a refused creation.
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root";
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  PrnFileSink sink(options());
+  PrinterStream stream(sink);
+  printReportLines(stream, "lost");
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
+                                           " を作成できません（" + std::strerror(EACCES) + "）");
+}
+
+TEST_F(PrnFileSinkTest, AFullDeviceIsReportedAndTheNextReportIsComplete) {
+  int opens = 0;
+  PrnFileSinkOptions options = this->options();
+  options.openFile = [&opens](const std::string& path) -> OpenedFile {
+    const int fd = ++opens == 1 ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                                : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    return {fd, fd < 0 ? errno : 0};
+  };
+  PrnFileSink sink(options);
+  PrinterStream stream(sink);
+  printReportLines(stream, "lost");
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
+                                           " に書き込めません（" + std::strerror(ENOSPC) + "）");
+  EXPECT_EQ(fileCount(), 0);
+
+  printReportLines(stream, "kept");
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(readFile(dir_ / kName), reportBytes("kept"));
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷先: " + kName);
+}
+
+// Lets a test run out of file space part way through a report: writes past
+// the limit fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST_F(PrnFileSinkTest, AReportCutShortLeavesOnlyTheFinishedReports) {
+  PrnFileSink sink(options());
+  PrinterStream stream(sink);
+  printReportLines(stream, "first");
+  const std::string first = reportBytes("first");
+  ASSERT_EQ(readFile(dir_ / kName), first);
+  {
+    FileSizeLimit limit(first.size() + 5);
+    printReportLines(stream, "cut short");
+  }
+  EXPECT_EQ(readFile(dir_ / kName), first);
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
+                                           " に書き込めません（" + std::strerror(EFBIG) + "）");
+
+  printReportLines(stream, "third");
+  EXPECT_EQ(readFile(dir_ / kName), first + reportBytes("third"));
+  EXPECT_EQ(stream.reportStatusLine(), "    印刷先: " + kName);
+}
+
+TEST_F(PrnFileSinkTest, AFileWithoutAFinishedReportIsRemoved) {
+  PrnFileSink sink(options());
+  PrinterStream stream(sink);
+  {
+    FileSizeLimit limit(5);
+    printReportLines(stream, "cut short");
+  }
+  EXPECT_EQ(fileCount(), 0);
+  EXPECT_EQ(sink.fileName(), "");
+
+  printReportLines(stream, "kept");
+  EXPECT_EQ(readFile(dir_ / kName), reportBytes("kept"));
+}
+
+TEST_F(PrnFileSinkTest, AFileLeftWithoutAFinishedReportAtTheEndIsRemoved) {
+  {
+    PrnFileSink sink(options());
+    PrinterStream stream(sink);
+    stream.printLine("never finished");
+    EXPECT_EQ(fileCount(), 1);
+  }
+  EXPECT_EQ(fileCount(), 0);
+}
+
+}  // namespace
