@@ -87,8 +87,8 @@ std::vector<std::string> splitLines(const std::string& bytes) {
 }
 
 TEST(ReportGolden, MatchesTheFilesByteForByte) {
-  const bool update = std::getenv("KEIHI_UPDATE_GOLDEN") != nullptr &&
-                      std::string_view(std::getenv("KEIHI_UPDATE_GOLDEN")) == "1";
+  const char* updateSetting = std::getenv("KEIHI_UPDATE_GOLDEN");
+  const bool update = updateSetting != nullptr && std::string_view(updateSetting) == "1";
   for (const GoldenCase& golden : kCases) {
     SCOPED_TRACE(golden.file);
     const std::string printed = printedReport(golden);

@@ -142,37 +142,37 @@ TEST(Report, A4LandscapeKeepsTheRulesOfTheTotals) {
 TEST(Report, NamesTheCategoriesInWords) {
   struct Row {
     const char* name;
-    int line;
     float EstimateSettings::*category;
+    int line;
     float value;
     std::string expected;
   };
   const Row rows[] = {
-      {"base 1", 4, &EstimateSettings::baseCategory, 1,
+      {"base 1", &EstimateSettings::baseCategory, 4, 1,
        "    経費対象額は直接工事費＋仮設費（運搬費率のみ）"},
-      {"base 2", 4, &EstimateSettings::baseCategory, 2, "    経費対象額は直接工事費"},
-      {"base 3", 4, &EstimateSettings::baseCategory, 3, "    経費対象額は直接工事費＋仮設費"},
-      {"transport 1", 6, &EstimateSettings::transportCategory, 1, "    共通運搬費の区分　開削工事"},
-      {"transport 2", 6, &EstimateSettings::transportCategory, 2,
+      {"base 2", &EstimateSettings::baseCategory, 4, 2, "    経費対象額は直接工事費"},
+      {"base 3", &EstimateSettings::baseCategory, 4, 3, "    経費対象額は直接工事費＋仮設費"},
+      {"transport 1", &EstimateSettings::transportCategory, 6, 1, "    共通運搬費の区分　開削工事"},
+      {"transport 2", &EstimateSettings::transportCategory, 6, 2,
        "    共通運搬費の区分　推進工事（郊外）A"},
-      {"transport 3", 6, &EstimateSettings::transportCategory, 3,
+      {"transport 3", &EstimateSettings::transportCategory, 6, 3,
        "    共通運搬費の区分　推進工事（市街）B"},
-      {"safety 1", 8, &EstimateSettings::safetyCategory, 1, "    安全費の区分　A"},
-      {"safety 2", 8, &EstimateSettings::safetyCategory, 2, "    安全費の区分　B"},
-      {"environment 1", 10, &EstimateSettings::environmentCategory, 1,
+      {"safety 1", &EstimateSettings::safetyCategory, 8, 1, "    安全費の区分　A"},
+      {"safety 2", &EstimateSettings::safetyCategory, 8, 2, "    安全費の区分　B"},
+      {"environment 1", &EstimateSettings::environmentCategory, 10, 1,
        "    環境対策費計上しない。"},
-      {"environment 2", 10, &EstimateSettings::environmentCategory, 2, "    環境対策費計上する。"},
-      {"environment 3", 10, &EstimateSettings::environmentCategory, 3,
+      {"environment 2", &EstimateSettings::environmentCategory, 10, 2, "    環境対策費計上する。"},
+      {"environment 3", &EstimateSettings::environmentCategory, 10, 3,
        "    環境対策費（市街地）計上する。"},
-      {"open cut: 15 blanks, not an empty line", 12, &EstimateSettings::transportCategory, 1,
+      {"open cut: 15 blanks, not an empty line", &EstimateSettings::transportCategory, 12, 1,
        std::string(15, ' ')},
-      {"tunnel, suburban", 12, &EstimateSettings::transportCategory, 2,
+      {"tunnel, suburban", &EstimateSettings::transportCategory, 12, 2,
        "    現場管理費の区分　トンネル"},
-      {"tunnel, urban", 12, &EstimateSettings::transportCategory, 3,
+      {"tunnel, urban", &EstimateSettings::transportCategory, 12, 3,
        "    現場管理費の区分　トンネル"},
-      {"letter A on the safety line", 44, &EstimateSettings::safetyCategory, 1,
+      {"letter A on the safety line", &EstimateSettings::safetyCategory, 44, 1,
        "    安  全  費  Ａ" + amount("274,000") + amount("12,668,000") + " *0.0217"},
-      {"letter B on the safety line", 44, &EstimateSettings::safetyCategory, 2,
+      {"letter B on the safety line", &EstimateSettings::safetyCategory, 44, 2,
        "    安  全  費  Ｂ" + amount("274,000") + amount("12,668,000") + " *0.0217"},
   };
   for (const Row& row : rows) {
