@@ -1,5 +1,10 @@
 # Warning and sanitizer flags for every keihi target, in one place.
 add_compile_options(-Wall -Wextra -Wpedantic)
+# GCC 12 warns falsely of overlapping copies in std::string concatenation
+# once optimised (GCC bug 105329); the warning says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(KEIHI_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -53,7 +53,8 @@ void PlainConsole::defineKey(int /*key*/, std::string_view /*text*/) {}
 void PlainConsole::showKeyLabels(bool /*on*/) {}
 
 void PlainConsole::writeText(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out_);
+  // An empty view may carry a null pointer, which fwrite must not be given.
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_);
 }
 
 void PlainConsole::writeLine(std::string_view text) {

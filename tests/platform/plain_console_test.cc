@@ -62,6 +62,13 @@ TEST_F(PlainConsoleTest, WritesTextWithoutEscapeSequences) {
   EXPECT_EQ(output(), "\f\n    －＝\n\a");
 }
 
+TEST_F(PlainConsoleTest, WritesNothingForAnEmptyViewWithoutData) {
+  PlainConsole& plain = console("");
+  plain.writeText(std::string_view());
+  plain.writeLine(std::string_view());
+  EXPECT_EQ(output(), "\n");
+}
+
 TEST_F(PlainConsoleTest, EchoesEachAnswerAfterThePrompt) {
   PlainConsole& plain = console("N\r\n計算\n");
   EXPECT_EQ(plain.readLine("番号"), "N");
