@@ -275,3 +275,24 @@ max_rss_kb() {
   rm -f "$fifo"
   echo "$hwm"
 }
+
+# expect_refused WHAT FILE ECHO [MESSAGE...]: every line of FILE that is
+# ECHO (a prompt and the echo of a typed line) is followed by an empty line,
+# the MESSAGE lines (none by default) and the re-entry message; at least one
+# such line stands in FILE.
+expect_refused() {
+  local what=$1 file=$2 echo=$3
+  shift 3
+  local expected="" message
+  for message in "" "$@" "$REENTRY"; do expected+="$message"'\n'; done
+  local found=0 after
+  while IFS= read -r after; do
+    found=$((found + 1))
+    if [[ $after != "$expected" ]]; then
+      fail "$what: after '$echo' came '$after', expected '$expected'"
+    fi
+  done < <(ECHO=$echo awk -v n=$(($# + 2)) '
+    want > 0 { block = block $0 "\\n"; if (--want == 0) print block; next }
+    $0 == ENVIRON["ECHO"] { want = n; block = "" }' "$file")
+  if ((found == 0)); then fail "$what: no line '$echo' in $file"; fi
+}
