@@ -59,6 +59,11 @@ PrnFileSink::~PrnFileSink() { closeFile(/*removeIfEmpty=*/true); }
 
 void PrnFileSink::write(std::string_view bytes) {
   if (bytes.empty() || failed_) return;
+  // A file removed or moved away since the last report would take this one
+  // out of sight while the status line names it: start a new file instead.
+  if (fd_ >= 0 && pending_.empty() && !fileStandsUnderItsName()) {
+    closeFile(/*removeIfEmpty=*/false);
+  }
   if (fd_ < 0 && !create()) {
     failed_ = true;
     return;
@@ -140,17 +145,17 @@ void PrnFileSink::undoReport() {
   ::ftruncate(fd_, static_cast<off_t>(finishedSize_));
 }
 
+bool PrnFileSink::fileStandsUnderItsName() const {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
+         S_ISREG(named.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 void PrnFileSink::closeFile(bool removeIfEmpty) {
   if (fd_ < 0) return;
-  if (removeIfEmpty && finishedSize_ == 0) {
-    // Only the file this sink made, should the name meanwhile point elsewhere.
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
-        S_ISREG(named.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-      ::unlink(path_.c_str());
-    }
-  }
+  // Only the file this sink made, should the name meanwhile point elsewhere.
+  if (removeIfEmpty && finishedSize_ == 0 && fileStandsUnderItsName()) ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;
   name_.clear();

@@ -7,7 +7,8 @@
 // form feed line and then written and synced, so the file only ever holds
 // finished reports: when a report cannot be written, the file is cut back
 // to the end of the last finished one (or removed when it holds none), the
-// status line says why, and the next report tries again.
+// status line says why, and the next report tries again. A report that
+// finds its file removed or moved away since the last one starts a new file.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,8 @@ class PrnFileSink : public PrinterSink {
   bool writeReport();
   // Drops what a failed report left behind.
   void undoReport();
+  // Whether the open file is still the regular file at path_.
+  bool fileStandsUnderItsName() const;
   void closeFile(bool removeIfEmpty);
 
   PrnFileSinkOptions options_;

@@ -132,6 +132,40 @@ TEST_F(PrnFileSinkTest, NeverFollowsAPlantedLink) {
   EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500-2.prn"), reportBytes("new"));
 }
 
+// A report whose file was removed or moved away since the last one would
+// be written out of sight while the status line names the file: it starts
+// a new file instead, and a moved file keeps its reports.
+TEST_F(PrnFileSinkTest, AReportAfterItsFileIsGoneStartsANewFile) {
+  struct Row {
+    const char* name;
+    bool moved;  // renamed rather than removed
+  };
+  for (const Row& row : {Row{"removed", false}, Row{"moved", true}}) {
+    SCOPED_TRACE(row.name);
+    PrnFileSink sink(options());
+    PrinterStream stream(sink);
+    printReportLines(stream, "first");
+    const fs::path moved = dir_ / "sent.prn";
+    if (row.moved) {
+      fs::rename(dir_ / kName, moved);
+    } else {
+      fs::remove(dir_ / kName);
+    }
+
+    printReportLines(stream, "second");
+    EXPECT_EQ(readFile(dir_ / kName), reportBytes("second"));
+    EXPECT_EQ(stream.reportStatusLine(), "    印刷先: " + kName);
+    if (row.moved) {
+      EXPECT_EQ(readFile(moved), reportBytes("first"));
+    }
+
+    printReportLines(stream, "third");
+    EXPECT_EQ(readFile(dir_ / kName), reportBytes("second") + reportBytes("third"));
+    fs::remove(moved);
+    fs::remove(dir_ / kName);
+  }
+}
+
 TEST_F(PrnFileSinkTest, ADirectoryThatCannotHoldTheFileIsReportedAndRetried) {
   PrnFileSinkOptions options = this->options();
   options.directory = (dir_ / "later").string();
