@@ -20,6 +20,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # is killed and reported as timed out.
 readonly E2E_TIMEOUT=10
 
+# shellcheck disable=SC2034 # texts for the tests that source this file
 readonly NOTICE_ROW="   ***  印  刷  中  ***   ちょっとお待ちください。"
 readonly REENTRY="再入力してください"
 readonly OVERFLOW="計算結果がオーバーフローしました(ERR=6)"
@@ -37,12 +38,12 @@ fail() {
 }
 
 # Runs a command when the test exits (after a failure too), before the
-# scratch directory is removed.
+# scratch directory is removed; the last registered runs first.
 on_exit() { E2E_CLEANUPS+=("$1"); }
 
 e2e_cleanup() {
-  local command
-  for command in "${E2E_CLEANUPS[@]}"; do eval "$command" || true; done
+  local i
+  for ((i = ${#E2E_CLEANUPS[@]} - 1; i >= 0; i--)); do eval "${E2E_CLEANUPS[i]}" || true; done
   cd /
   if [[ -n $E2E_DIR && -d $E2E_DIR ]]; then
     chmod -R u+w "$E2E_DIR" 2>/dev/null || true
@@ -295,4 +296,42 @@ expect_refused() {
     want > 0 { block = block $0 "\\n"; if (--want == 0) print block; next }
     $0 == ENVIRON["ECHO"] { want = n; block = "" }' "$file")
   if ((found == 0)); then fail "$what: no line '$echo' in $file"; fi
+}
+
+# A run fed through a FIFO, so that the test can act between answers:
+# start_fed DIR OUT starts the program in DIR with its output to OUT,
+# feed ANSWER... sends answers, wait_asked QUESTION N waits until the
+# output has shown QUESTION (a line's beginning) N times, and end_fed closes
+# the input and leaves the exit status in RC.
+start_fed() {
+  E2E_FED_OUT=$2
+  mkfifo answers.fifo
+  (cd "$1" && exec timeout "$E2E_TIMEOUT" "$KEIHI") <answers.fifo >"$E2E_FED_OUT" 2>"$E2E_FED_OUT.err" &
+  E2E_FED_PID=$!
+  on_exit "kill $E2E_FED_PID 2>/dev/null"
+  # Should the program end early, feeding it fails instead of killing the
+  # test, and the next wait reports what the output shows.
+  trap '' PIPE
+  exec 3>answers.fifo
+}
+
+feed() { answers "$@" >&3; }
+
+asked() { Q=$1 awk 'index($0, ENVIRON["Q"]) == 1 { n++ } END { print n + 0 }' "$E2E_FED_OUT"; }
+
+wait_asked() {
+  local question=$1 times=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+  while (($(asked "$question") < times)); do
+    if ((SECONDS >= deadline)) || ! kill -0 "$E2E_FED_PID" 2>/dev/null; then
+      fail "'$question' was not asked $times time(s); the output ends: $(tail -n 3 "$E2E_FED_OUT")"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+
+end_fed() {
+  exec 3>&-
+  wait "$E2E_FED_PID"
+  RC=$?
 }

@@ -19,34 +19,14 @@ if [[ $(df --output=avail -B1 full | tail -n 1 | tr -d ' ') != 0 ]]; then
   e2e_skip "the tmpfs still has room after filling it: $(df -B1 full | tail -n 1)"
 fi
 
-# The answers go through a FIFO, so that the test can act between them.
-# Should the program end early, writing to it fails instead of killing the
-# test, and the next wait reports what the output shows.
-trap '' PIPE
-mkfifo answers.fifo
-(cd full && exec timeout "$E2E_TIMEOUT" "$KEIHI") <answers.fifo >full.out 2>full.err &
-keihi=$!
-on_exit "kill $keihi 2>/dev/null"
-exec 3>answers.fifo
-
-# wait_for_questions N: until the final question has been asked N times
-# (the last one still waiting for its answer).
-asked() { Q=$FINAL_QUESTION awk 'index($0, ENVIRON["Q"]) == 1 { n++ } END { print n + 0 }' full.out; }
-wait_for_questions() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while (($(asked) < $1)); do
-    if ((SECONDS >= deadline)) || ! kill -0 "$keihi" 2>/dev/null; then
-      fail "the final question was not asked $1 time(s); the output ends: $(tail -n 3 full.out)"
-      return 1
-    fi
-    sleep 0.05
-  done
-}
+# The answers go through a FIFO, so that space can be freed while the
+# program waits at the final question.
+start_fed full full.out
 
 readonly NO_SPACE='^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.prn に書き込めません（No space left on device）$'
 
-answers N 2 12000000 計算 Y 1 1 >&3
-if wait_for_questions 1; then
+feed N 2 12000000 計算 Y 1 1
+if wait_asked "$FINAL_QUESTION" 1; then
   line=$(status_line full.out)
   if ! grep -qE "$NO_SPACE" <<<"$line"; then fail "full device: status line '$line' does not match '$NO_SPACE'"; fi
   mapfile -t files < <(prn_files full)
@@ -54,8 +34,8 @@ if wait_for_questions 1; then
 fi
 
 rm full/filler
-answers B 計算 Y 1 1 >&3
-if wait_for_questions 2; then
+feed B 計算 Y 1 1
+if wait_asked "$FINAL_QUESTION" 2; then
   mapfile -t files < <(prn_files full)
   if ((${#files[@]} != 1)); then
     fail "after freeing space: expected one report file, found ${#files[@]}: ${files[*]:-none}"
@@ -67,8 +47,8 @@ if wait_for_questions 2; then
 fi
 
 # Two reports do not fit in one page: the second is taken back whole.
-answers B 計算 Y 1 1 >&3
-if wait_for_questions 3; then
+feed B 計算 Y 1 1
+if wait_asked "$FINAL_QUESTION" 3; then
   line=$(status_line full.out)
   if ! grep -qE "$NO_SPACE" <<<"$line"; then fail "second report: status line '$line' does not match '$NO_SPACE'"; fi
   mapfile -t files < <(prn_files full)
@@ -80,10 +60,8 @@ if wait_for_questions 3; then
   fi
 fi
 
-answers Y >&3
-exec 3>&-
-wait "$keihi"
-RC=$?
+feed Y
+end_fed
 expect_status "printing onto a full device" 0
 expect_same "last line" "$FINAL_GOODBYE" "$(tail -n 1 full.out)"
 
