@@ -20,12 +20,18 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # is killed and reported as timed out.
 readonly E2E_TIMEOUT=10
 
-# shellcheck disable=SC2034 # texts for the tests that source this file
+# Texts the tests that source this file look for.
+# shellcheck disable=SC2034
 readonly NOTICE_ROW="   ***  印  刷  中  ***   ちょっとお待ちください。"
+# shellcheck disable=SC2034
 readonly REENTRY="再入力してください"
+# shellcheck disable=SC2034
 readonly OVERFLOW="計算結果がオーバーフローしました(ERR=6)"
+# shellcheck disable=SC2034
 readonly PRINT_QUESTION="用紙をプリンターにセットしてください。印刷しますか。Y / N / B / Q ? "
+# shellcheck disable=SC2034
 readonly FINAL_QUESTION="終了しますか。Y / N / B ? "
+# shellcheck disable=SC2034
 readonly FINAL_GOODBYE="　　おつかれさま　　　"
 
 E2E_FAILURES=0

@@ -5,6 +5,7 @@
 # does not, the overflow message stands instead of the result screen, Enter
 # returns to the input menu with every entry kept, and a normal estimate
 # can follow. No "inf" or "nan" is ever written, on the screen or on paper.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

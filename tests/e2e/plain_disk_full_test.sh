@@ -6,6 +6,7 @@
 # the file never holds half a report.
 #
 # Needs the right to mount a tmpfs (root); skipped otherwise.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

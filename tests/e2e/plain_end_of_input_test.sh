@@ -3,6 +3,7 @@
 # the quit commands do: exit status 0, at once (no loop, no wait), with the
 # question it ended at as the last line of the output, and every report
 # printed before the end complete on disk.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

@@ -4,6 +4,7 @@
 # seconds (and their -2 forms), and after printing every one of them and
 # every link's target is as it was, while the report stands whole in a
 # regular file of a free name.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

@@ -7,6 +7,7 @@
 #
 # Permissions do not stop root, so as root the program runs as the user
 # nobody (setpriv); as any other user the directory's mode is enough.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

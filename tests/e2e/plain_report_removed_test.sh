@@ -3,6 +3,7 @@
 # printer and deleted, say) must not swallow the next report: that one goes
 # to a new file, whole on disk, and the status line names the file that
 # holds it; a moved file keeps its report.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

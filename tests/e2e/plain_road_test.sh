@@ -20,6 +20,7 @@
 #   cost          13,535,000 + 1,421,000 = 14,956,000
 #   general adm.  14,956,000 * 0.13 = 1,944,280 -> 1,944,000
 #   price         14,956,000 + 1,944,000 = 16,900,000
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 

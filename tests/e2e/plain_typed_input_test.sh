@@ -6,6 +6,7 @@
 # commands and the amounts; the echo shows them harmlessly; the program
 # goes on, with memory bounded, and the accepted answers reach the screen
 # and the report unchanged.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
