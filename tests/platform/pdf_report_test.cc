@@ -18,11 +18,14 @@
 
 #include "platform/sjis.h"
 
-// fontconfig keeps the patterns pango and cairo cache for the whole process
-// and never frees them; leaks of our own go through glib or new, not through
-// fontconfig.
+// fontconfig keeps the patterns that pango and cairo cache for the whole
+// process and never frees them. Only allocations made inside fontconfig are
+// passed over: a leak of our own still fails the test. (The hooks of the
+// leak checker carry reserved names.)
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
@@ -186,7 +189,7 @@ class PdfReportTest : public ::testing::Test {
 
   // Writes the report and returns the PDF's path, or "" after a failure.
   std::string render(PaperSize paper, const std::string& bytes) {
-    const std::string pdf = path("report.pdf");
+    std::string pdf = path("report.pdf");
     std::string error;
     if (!writeReportPdf(pdf, paper, bytes, &error)) {
       ADD_FAILURE() << error;
