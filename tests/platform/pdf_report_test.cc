@@ -198,6 +198,26 @@ class PdfReportTest : public ::testing::Test {
     return pdf;
   }
 
+  // In a child process: renders with fontconfig seeing only the given font
+  // (or none), and exits with 0 when the report is refused for want of
+  // IPAGothic and no file is left.
+  [[noreturn]] void renderWithFontsOnly(const std::optional<fs::path>& font) {
+    const fs::path fonts = path("fonts");
+    fs::create_directory(fonts);
+    if (font) fs::create_symlink(*font, fonts / font->filename());
+    const std::string config = path("fonts.conf");
+    std::ofstream(config) << "<?xml version=\"1.0\"?><fontconfig><dir>" << fonts.string()
+                          << "</dir><cachedir>" << path("cache") << "</cachedir></fontconfig>";
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    std::string error;
+    const bool written = writeReportPdf(path("report.pdf"), PaperSize::B4Portrait,
+                                        reportBytes(fixtureLines()), &error);
+    const bool refused =
+        !written && error.find("IPAGothic") != std::string::npos && !fs::exists(path("report.pdf"));
+    TearDown();
+    _exit(refused ? 0 : 1);
+  }
+
   fs::path dir_;
 };
 
@@ -366,6 +386,35 @@ TEST_F(PdfReportTest, FailsWithoutLeavingAFile) {
     EXPECT_FALSE(writeReportPdf(row.path, PaperSize::A4Landscape, row.bytes, &error));
     EXPECT_NE(error.find(row.reason), std::string::npos) << error;
     EXPECT_TRUE(names().empty());
+  }
+}
+
+// A font file other than IPAGothic, if the system has one.
+std::optional<fs::path> someOtherFont() {
+  std::error_code ignored;
+  for (fs::recursive_directory_iterator it("/usr/share/fonts", ignored), end; it != end;
+       it.increment(ignored)) {
+    const std::string name = it->path().filename().string();
+    if ((name.ends_with(".ttf") || name.ends_with(".otf")) &&
+        name.find("ipa") == std::string::npos && name.find("japanese") == std::string::npos) {
+      return it->path();
+    }
+  }
+  return std::nullopt;
+}
+
+// Without IPAGothic fontconfig answers with whatever font it has, whose
+// glyphs and widths are not the report's: refuse instead. Each child process
+// starts afresh (threadsafe style), so that fontconfig reads the
+// configuration it is given, and works in its own temporary directory.
+TEST_F(PdfReportTest, RefusesToRenderWithoutTheFont) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::optional<fs::path> otherFont = someOtherFont();
+  for (const bool withOtherFont : {false, true}) {
+    SCOPED_TRACE(withOtherFont ? "another font only" : "no font at all");
+    if (withOtherFont && !otherFont) continue;
+    EXPECT_EXIT(renderWithFontsOnly(withOtherFont ? otherFont : std::nullopt),
+                ::testing::ExitedWithCode(0), "");
   }
 }
 
