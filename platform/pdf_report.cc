@@ -152,20 +152,24 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
   return CAIRO_STATUS_SUCCESS;
 }
 
+void strokeAcross(cairo_t* cr, double x0, double x1, double y, double weight) {
+  cairo_set_line_width(cr, weight);
+  cairo_move_to(cr, x0, y);
+  cairo_line_to(cr, x1, y);
+  cairo_stroke(cr);
+}
+
 void drawRules(cairo_t* cr, const PdfPageGrid& grid, const GridLine& line, double middle) {
+  const double em = grid.fontSize;
   for (const RuleRun& rule : line.rules) {
     const double x0 = grid.left + rule.column * grid.cellWidth;
     const double x1 = x0 + rule.columns * grid.cellWidth;
-    const double weight = rule.isDouble ? kDoubleRuleWeight : kSingleRuleWeight;
-    cairo_set_line_width(cr, weight * grid.fontSize);
-    for (const double offset : rule.isDouble
-                                   ? std::vector<double>{-kDoubleRuleHalfGap, kDoubleRuleHalfGap}
-                                   : std::vector<double>{0}) {
-      const double y = middle + offset * grid.fontSize;
-      cairo_move_to(cr, x0, y);
-      cairo_line_to(cr, x1, y);
+    if (rule.isDouble) {
+      strokeAcross(cr, x0, x1, middle - kDoubleRuleHalfGap * em, kDoubleRuleWeight * em);
+      strokeAcross(cr, x0, x1, middle + kDoubleRuleHalfGap * em, kDoubleRuleWeight * em);
+    } else {
+      strokeAcross(cr, x0, x1, middle, kSingleRuleWeight * em);
     }
-    cairo_stroke(cr);
   }
 }
 
