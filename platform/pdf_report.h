@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-enum class PaperSize { B4Portrait, A4Landscape };
+#include "platform/paper_size.h"
+
 
 // Columns of the grid: the printer's line width for the report.
 inline constexpr int kPdfGridColumns = 100;
