@@ -50,7 +50,7 @@ expect_row() {
 }
 cursor() { tm display -p -t "$pane" '#{cursor_x},#{cursor_y}'; }
 # The 1-based number of the last row that holds the text.
-row_of() { screen | grep -nF -- "$1" | tail -1 | cut -d: -f1; }
+row_of() { screen | { grep -nF -- "$1" || true; } | tail -1 | cut -d: -f1; }
 
 # Typing helpers: literal text, then named keys.
 type_text() { tm send-keys -t "$pane" -l -- "$1"; }
@@ -254,6 +254,21 @@ expect_row 3 "  端末コンソールの試験　Ｖｅｒ．３．０"
 expect_row 25 "$labels"
 answer "c" "abc"
 press C-d
+wait_for "rc=0"
+expect_modes_restored
+
+# --- A small window at start, and a locale that is not UTF-8 ----------------
+tm resize-window -t "$pane" -x 70 -y 20
+rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
+press "clear; LC_ALL=C LANG=C bash $work/run.sh" Enter
+wait_until "the demo's pid" test -s "$work/pid"
+wait_for "80x25"
+tm resize-window -t "$pane" -x 80 -y 25
+wait_until "the console once the window is large enough" fresh_prompt
+expect_row 3 "  端末コンソールの試験　Ｖｅｒ．３．０"
+answer "工事" "工事"
+type_text "0"
+press Enter
 wait_for "rc=0"
 expect_modes_restored
 
