@@ -86,7 +86,7 @@ std::optional<Decimal> parseDecimal(std::string_view text) {
     ++pos;
   }
   int mantissaDigits = 0;
-  long pointShift = 0;  // digits before the point, leading zeros not counted
+  long pointShift = 0;  // the mantissa is 0.digits times 10^pointShift
   bool seenPoint = false;
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];

@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 namespace {
@@ -185,6 +187,48 @@ TEST(ReadNumberAnswer, RoundsToItsWidthAndFlagsWhatIsTooLarge) {
       {"0e99999999999999999999", kDouble, kAccepted, 0},
   };
   checkNumbers(std::begin(rows), std::end(rows));
+}
+
+// Decimals of every shape against the C library's correctly rounded
+// conversions (the tests run in the C locale).
+TEST(ReadNumberAnswer, AgreesWithStrtodAndStrtofOnRandomDecimals) {
+  std::mt19937 random(20240501);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    std::string plain;
+    const auto add = [&](std::string_view typed, std::string_view asC) {
+      line += typed;
+      plain += asC;
+    };
+    if (pick(3) == 0) add("-", "-");
+    for (int n = pick(3); n > 0; --n) add("0", "0");
+    for (int n = pick(9); n > 0; --n) {  // below the largest float with any exponent
+      const char digit = static_cast<char>('0' + pick(10));
+      add(std::string(1, digit), std::string(1, digit));
+    }
+    if (pick(2) == 0) {
+      add(".", ".");
+      for (int n = pick(12); n > 0; --n) {
+        const char digit = static_cast<char>('0' + pick(10));
+        add(std::string(1, digit), std::string(1, digit));
+      }
+    }
+    if (plain.find_first_of("0123456789") == std::string::npos) add("7", "7");
+    if (pick(2) == 0) {
+      add(std::string(1, "eEdD"[pick(4)]), "e");
+      if (pick(2) == 0) add("-", "-");
+      const std::string exponent = std::to_string(pick(31));
+      add(exponent, exponent);
+    }
+    SCOPED_TRACE(line);
+    const NumberAnswer single = readNumberAnswer(line, kSingle);
+    const NumberAnswer wide = readNumberAnswer(line, kDouble);
+    ASSERT_EQ(single.outcome, kAccepted);
+    ASSERT_EQ(wide.outcome, kAccepted);
+    EXPECT_EQ(single.value, static_cast<double>(std::strtof(plain.c_str(), nullptr)) + 0.0);
+    EXPECT_EQ(wide.value, std::strtod(plain.c_str(), nullptr) + 0.0);
+  }
 }
 
 TEST(ReadNumberAnswer, AppliesTheLineLimitsToo) {

@@ -127,7 +127,7 @@ TEST(PlainConsoleHugeLine, IsKeptInPartAndRefused) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   std::thread writer([fd = fds[1]] {
-    const std::string chunk(64 * 1024, '1');
+    const std::string chunk(std::size_t{64} * 1024, '1');
     for (int i = 0; i < 16; ++i) {
       for (std::size_t done = 0; done < chunk.size();) {
         const ssize_t n = write(fd, chunk.data() + done, chunk.size() - done);
