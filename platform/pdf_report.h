@@ -9,7 +9,6 @@
 
 #include "platform/paper_size.h"
 
-
 // Columns of the grid: the printer's line width for the report.
 inline constexpr int kPdfGridColumns = 100;
 

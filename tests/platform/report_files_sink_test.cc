@@ -94,8 +94,7 @@ TEST_F(ReportFilesSinkTest, EachReportGoesToThePrnFileAndToItsOwnPdf) {
   EXPECT_EQ(calls_[1].paper, PaperSize::A4Landscape);
   EXPECT_EQ(calls_[1].bytes, "second\r\n\x0C\r\n");
   // The paper changes nothing in the printer stream.
-  EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500.prn"),
-            "first\r\n\x0C\r\nsecond\r\n\x0C\r\n");
+  EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500.prn"), "first\r\n\x0C\r\nsecond\r\n\x0C\r\n");
 }
 
 TEST_F(ReportFilesSinkTest, APdfThatCannotBeWrittenIsSaidOnTheSameLine) {

@@ -24,8 +24,8 @@ class RecordingPrinter : public Printer {
     return std::string(kStatusLine);
   }
 
-  std::string received;         // every byte, as sent
-  std::vector<int> lineWidths;  // every line width set, in order
+  std::string received;           // every byte, as sent
+  std::vector<int> lineWidths;    // every line width set, in order
   std::vector<PaperSize> papers;  // every paper set, in order
   int statusRequests = 0;
 };
