@@ -128,18 +128,26 @@ std::string shortest(T value) {
   return std::string(buffer, result.ptr);
 }
 
+std::size_t codePoints(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++count) nextCodePoint(text, pos);
+  return count;
+}
+
 void checkReadable(std::string_view line) {
   const bool readable = isReadableLine(line);
   CHECK(readable == isReadableLine(line));
+  // Columns are Shift-JIS bytes: the width the rules count is the width
+  // that reaches the screen and the printer.
   const std::optional<std::string> sjis = encodeSjis(line);
-  const bool expected =
-      sjis && sjis->size() <= kMaxLineWidth && !holdsControlBytes(withoutLeadingBlanks(line));
+  const bool expected = sjis && sjis->size() <= kMaxLineWidth &&
+                        sjis->size() == static_cast<std::size_t>(sjisWidth(line)) &&
+                        !holdsControlBytes(withoutLeadingBlanks(line));
   CHECK(readable == expected);
   if (!readable) return;
   CHECK(isValidUtf8(line));
-  // Columns are Shift-JIS bytes: the width the rules count is the width
-  // that reaches the screen and the printer.
-  CHECK(static_cast<std::size_t>(sjisWidth(line)) == sjis->size());
+  // No character is lost on the way to the printer.
+  CHECK(codePoints(decodeSjis(*sjis)) == codePoints(line));
 }
 
 void checkText(std::string_view line) {
