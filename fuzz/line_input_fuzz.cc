@@ -186,6 +186,7 @@ void checkText(std::string_view line) {
   CHECK(line.find(text) != std::string_view::npos);
 
   if (!quoted) {
+    CHECK(text == withoutTrailingSpaces(body));
     CHECK(!isBlank(text));
     CHECK(withoutTrailingSpaces(text) == text);
     CHECK(text.find(',') == std::string::npos);
@@ -195,7 +196,14 @@ void checkText(std::string_view line) {
     return;
   }
   CHECK(text.find('"') == std::string::npos);
-  if (!closed) CHECK(withoutTrailingSpaces(text) == text);
+  if (closed) {
+    const std::size_t close = body.find('"', 1);
+    CHECK(text == body.substr(1, close - 1));
+    CHECK(withoutTrailingSpaces(body.substr(close + 1)).empty());
+  } else {
+    CHECK(text == withoutTrailingSpaces(body.substr(1)));
+    CHECK(withoutTrailingSpaces(text) == text);
+  }
   // Quoted again it reads back as itself, blanks and commas included.
   const std::string requoted = "\"" + text + "\"";
   if (sjisWidth(requoted) <= kMaxLineWidth) {
