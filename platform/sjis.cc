@@ -63,6 +63,9 @@ std::optional<std::string> encodeSjis(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   if (!toSjis().convert(utf8, out)) return std::nullopt;
+  // glibc drops some characters (the tag characters U+E0000 to U+E007F)
+  // without a word: a character that leaves no bytes cannot be printed.
+  if (static_cast<int>(out.size()) != sjisWidth(utf8)) return std::nullopt;
   return out;
 }
 

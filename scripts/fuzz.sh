@@ -16,6 +16,6 @@ for target in build-fuzz/fuzz/*_fuzz; do
   seeds=()
   [[ -d "fuzz/corpus/${name%_fuzz}" ]] && seeds=("fuzz/corpus/${name%_fuzz}")
   echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=0 "$corpus" "${seeds[@]}" \
+  "$target" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix=build-fuzz/ "$corpus" "${seeds[@]}" \
     2> "build-fuzz/$name.log" || { tail -n 60 "build-fuzz/$name.log"; exit 1; }
 done

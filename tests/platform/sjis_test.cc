@@ -29,7 +29,7 @@ TEST(Sjis, EncodesCodePage932) {
 }
 
 TEST(Sjis, RefusesWhatCodePage932Lacks) {
-  for (const char* text : {"😀", "𠮷", "\xFF", "\xE3\x81", "a\xC0\xAF"}) {
+  for (const char* text : {"😀", "𠮷", "\xFF", "\xE3\x81", "a\xC0\xAF", "A\U000E0001B"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(encodeSjis(text).has_value());
     EXPECT_FALSE(isSjisEncodable(text));
