@@ -8,6 +8,7 @@
 #include "platform/open_console.h"
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
+#include "platform/report_files_sink.h"
 
 int main() {
   // Character handling follows the user's locale (the terminal console
@@ -15,8 +16,9 @@ int main() {
   std::setlocale(LC_CTYPE, "");
 
   std::unique_ptr<Console> console = openConsole();
-  PrnFileSink sink;
-  PrinterStream printer(sink);
+  PrnFileSink prn;
+  ReportFilesSink files(prn);
+  PrinterStream printer(files);
   runProgram(*console, printer);
   return 0;
 }

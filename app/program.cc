@@ -45,6 +45,7 @@ FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.c
 // The report, then where it went (or why it could not be written) on the
 // row below the printing notice.
 FlowState printing(Flow& flow) {
+  flow.printer.setPaper(reportPaper(flow.printOptions));
   printReport(flow.estimate, flow.printOptions, flow.console, flow.printer);
   flow.console.setColor(kPlainColour);
   flow.console.writeLine(flow.printer.reportStatusLine());

@@ -5,8 +5,8 @@ void resetEstimate(Estimate& estimate) { estimate = Estimate{}; }
 void clearLimitFlags(CostResults& results) {
   for (ItemResult* item :
        {&results.transport, &results.preparation, &results.technicalManagement,
-        &results.siteFacilities, &results.workerTransport, &results.safety,
-        &results.environment, &results.siteManagement, &results.generalAdministration}) {
+        &results.siteFacilities, &results.workerTransport, &results.safety, &results.environment,
+        &results.siteManagement, &results.generalAdministration}) {
     item->limitApplied = false;
   }
 }

@@ -7,10 +7,10 @@
 // The choices of the settings screen. The categories are single precision,
 // as they are entered; the screens only let whole values through.
 struct EstimateSettings {
-  std::string projectName;        // 工事名称, UTF-8 as typed
-  float baseCategory = 1;         // 経費対象区分: 1, 2 or 3
-  float transportCategory = 1;    // 共通運搬費区分: 1 開削, 2 推進(郊外), 3 推進(市街)
-  float safetyCategory = 2;       // 安全費区分: 1 = A, 2 = B
+  std::string projectName;      // 工事名称, UTF-8 as typed
+  float baseCategory = 1;       // 経費対象区分: 1, 2 or 3
+  float transportCategory = 1;  // 共通運搬費区分: 1 開削, 2 推進(郊外), 3 推進(市街)
+  float safetyCategory = 2;     // 安全費区分: 1 = A, 2 = B
   float environmentCategory = 2;  // 環境対策費区分: 1 not counted, 2 counted, 3 urban
 };
 
@@ -29,9 +29,9 @@ struct CostInputs {
 
 // One computed item.
 struct ItemResult {
-  double amount = 0;         // yen, truncated to thousands
-  std::string formulaText;   // the formula literal printed in the report (UTF-8)
-  bool limitApplied = false; // shown as 限度額
+  double amount = 0;          // yen, truncated to thousands
+  std::string formulaText;    // the formula literal printed in the report (UTF-8)
+  bool limitApplied = false;  // shown as 限度額
 };
 
 // Every computed value, in the order of computation.

@@ -354,6 +354,10 @@ int marginLines(float topMargin) {
 
 }  // namespace
 
+PaperSize reportPaper(const PrintOptions& options) {
+  return options.paperLayout == kA4Landscape ? PaperSize::A4Landscape : PaperSize::B4Portrait;
+}
+
 void printReport(const Estimate& estimate, const PrintOptions& options, Console& console,
                  Printer& printer) {
   console.clearScreen();
@@ -365,7 +369,7 @@ void printReport(const Estimate& estimate, const PrintOptions& options, Console&
   printer.setLineWidth(kReportLineWidth);
   for (int i = marginLines(options.topMargin); i > 0; --i) printer.printLine("");
 
-  const bool a4Landscape = options.paperLayout == kA4Landscape;
+  const bool a4Landscape = reportPaper(options) == PaperSize::A4Landscape;
   for (const ReportRow& row : kReportRows) {
     if (a4Landscape && row.layouts != Layouts::Both) continue;
     linePieces(estimate, row.line).send(printer);

@@ -31,9 +31,10 @@ std::array<LabelField, kFunctionKeys> layoutKeyLabels(
   for (int k = 0; k < kFunctionKeys; ++k) {
     const int group = k / 5;
     fields[k].column = 2 + group * 42 + (k % 5) * (kLabelFieldWidth + 1);
-    std::string text = " " + fitColumns(keyTexts[k], kLabelFieldWidth - 1, true);
+    std::string& text = fields[k].text;
+    text = ' ';
+    text += fitColumns(keyTexts[k], kLabelFieldWidth - 1, true);
     text.append(static_cast<std::size_t>(kLabelFieldWidth - sjisWidth(text)), ' ');
-    fields[k].text = text;
   }
   return fields;
 }

@@ -154,7 +154,13 @@ std::optional<T> roundTo(const Decimal& number) {
 }  // namespace
 
 bool isReadableLine(std::string_view line) {
-  return sjisWidth(line) <= kMaxLineWidth && isSjisEncodable(line) &&
+  const int width = sjisWidth(line);
+  if (width > kMaxLineWidth) return false;
+  // iconv drops the tag characters U+E0000 to U+E007F without an error: a
+  // character that reaches the printer as fewer bytes than its columns is
+  // one that code page 932 cannot encode.
+  const std::optional<std::string> sjis = encodeSjis(line);
+  return sjis && sjis->size() == static_cast<std::size_t>(width) &&
          !hasControlCharacters(skipLeadingBlanks(line));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paper_size.h"
+
 class Printer {
  public:
   virtual ~Printer() = default;
@@ -15,6 +17,10 @@ class Printer {
   virtual void printText(std::string_view bytes) = 0;
   // Sends the bytes, then CR LF.
   virtual void printLine(std::string_view bytes) = 0;
+
+  // The paper set in the printer for the reports that follow; the bytes of
+  // the stream do not depend on it.
+  virtual void setPaper(PaperSize /*paper*/) {}
 
   // The one line the screen shows below the printing notice after a report:
   // where the report went, or why it could not be written.

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paper_size.h"
+
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
@@ -15,6 +17,8 @@ class PrinterSink {
   // The bytes taken so far end with a finished report (its form feed and
   // the line end after it): make them complete where they go.
   virtual void finishReport() = 0;
+  // The paper the reports that follow are printed on.
+  virtual void setPaper(PaperSize /*paper*/) {}
   // One screen line: where the last finished report went, or why it could
   // not go there. Empty before the first report.
   virtual std::string statusLine() const = 0;

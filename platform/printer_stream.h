@@ -24,6 +24,7 @@ class PrinterStream : public Printer {
   void setLineWidth(int columns) override;
   void printText(std::string_view bytes) override;
   void printLine(std::string_view bytes) override;
+  void setPaper(PaperSize paper) override { sink_.setPaper(paper); }
   std::string reportStatusLine() override;
 
   int column() const { return column_; }

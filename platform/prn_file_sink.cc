@@ -72,8 +72,10 @@ void PrnFileSink::write(std::string_view bytes) {
 }
 
 void PrnFileSink::finishReport() {
+  lastWritten_ = false;
   if (!failed_ && fd_ >= 0) {
     if (writeReport()) {
+      lastWritten_ = true;
       status_ = "    印刷先: " + name_;
     } else {
       status_ =

@@ -60,6 +60,10 @@ class PrnFileSink : public PrinterSink {
 
   // The name of the open file, empty while there is none.
   const std::string& fileName() const { return name_; }
+  // The path of the open file (the name within the directory).
+  const std::string& filePath() const { return path_; }
+  // Whether the last finished report went into the file whole.
+  bool lastReportWritten() const { return lastWritten_; }
 
  private:
   // Creates the next free name; false with the reason in status_.
@@ -82,4 +86,5 @@ class PrnFileSink : public PrinterSink {
   int error_ = 0;
   bool creating_ = false;  // error_ came from creating the file
   std::string status_;
+  bool lastWritten_ = false;
 };

@@ -11,11 +11,14 @@ namespace {
 
 // One conversion descriptor per direction, opened on first use. The program
 // has one thread, so the descriptors' shift state is never shared.
+// iconv_open reports failure as (iconv_t)-1.
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
   ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    if (cd_ != kNoConverter) iconv_close(cd_);
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -23,7 +26,7 @@ class Converter {
   // Converts all of input, appending to out; false when a sequence cannot
   // be converted.
   bool convert(std::string_view input, std::string& out) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
+    if (cd_ == kNoConverter) return false;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
@@ -63,6 +66,9 @@ std::optional<std::string> encodeSjis(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   if (!toSjis().convert(utf8, out)) return std::nullopt;
+  // glibc drops some characters (the tag characters U+E0000 to U+E007F)
+  // without a word: a character that leaves no bytes cannot be printed.
+  if (static_cast<int>(out.size()) != sjisWidth(utf8)) return std::nullopt;
   return out;
 }
 

@@ -41,6 +41,14 @@ constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT}
 
 volatile std::sig_atomic_t pendingSignal = 0;
 
+// The open console, closed at exit when the program ends by std::exit
+// without destroying it.
+TerminalConsole* liveConsole = nullptr;
+
+void closeLiveConsole() {
+  if (liveConsole != nullptr) liveConsole->close();
+}
+
 // Only notes the signal: the terminal is restored by the waiting loop, where
 // ncurses may be called safely.
 void noteSignal(int signal) {
@@ -155,6 +163,10 @@ bool TerminalConsole::start(std::string& reason) {
   keypad(screen_->text, TRUE);
   wtimeout(screen_->text, kPollMilliseconds);
 
+  static const bool closesAtExit = std::atexit(closeLiveConsole) == 0;
+  (void)closesAtExit;
+  liveConsole = this;
+
   refresh();
   stayOnNormalScreen();
   tooSmall_ = !fitsTerminal();
@@ -165,6 +177,7 @@ bool TerminalConsole::start(std::string& reason) {
 void TerminalConsole::close() {
   if (closed_) return;
   closed_ = true;
+  if (liveConsole == this) liveConsole = nullptr;
   present();
 
   int lastRow = grid_.lastUsedRow();
@@ -357,9 +370,10 @@ void TerminalConsole::skipEscapeSequence() {
   // a CSI or SS3 sequence that is already there instead of typing it.
   wtimeout(screen_->text, 0);
   wint_t input = 0;
-  int rc = wget_wch(screen_->text, &input);
+  const int rc = wget_wch(screen_->text, &input);
   if (rc == OK && input == '[') {
-    while ((rc = wget_wch(screen_->text, &input)) == OK && !(input >= 0x40 && input <= 0x7E)) {
+    // Parameters and intermediates up to the final byte.
+    while (wget_wch(screen_->text, &input) == OK && !(input >= 0x40 && input <= 0x7E)) {
     }
   } else if (rc == OK && input == 'O') {
     wget_wch(screen_->text, &input);

@@ -5,13 +5,15 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
 bool isString(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+  // tigetstr gives (char*)-1 for a name that is no string capability.
+  return capability != nullptr && reinterpret_cast<std::intptr_t>(capability) != -1;
 }
 
 std::string output;

@@ -109,6 +109,14 @@ TEST_F(ProgramTest, TypicalRunPrintsAndSaysGoodbye) {
   EXPECT_FALSE(console.labelsVisible());
 }
 
+// The printer is given the chosen paper before each report: 2 is A4
+// landscape, 1 (and anything else the dialogue lets through) B4 portrait.
+TEST_F(ProgramTest, ThePrinterIsGivenThePaperBeforeEachReport) {
+  run({"N", "2", "12000000", "計算", "Y", "2", "1", "B", "計算", "Y", "1.5", "3", "Y"});
+  EXPECT_EQ(printer.papers,
+            (std::vector<PaperSize>{PaperSize::A4Landscape, PaperSize::B4Portrait}));
+}
+
 TEST_F(ProgramTest, RestartClearsEverything) {
   run({"1", "第１工区", "3", "3", "N", "2", "5000", "9", "700", "B", "c"});
   expectDefaultSettingsScreen();

@@ -81,6 +81,8 @@ TEST(ReadTextAnswer, RefusesWhatCannotBeShownOrPrinted) {
       {"NUL", std::string("a\0b", 3), kRefused, ""},
       {"not UTF-8", "a\xFF", kRefused, ""},
       {"outside code page 932", "😀", kRefused, ""},
+      // iconv encodes these to no bytes at all, so they would vanish on paper.
+      {"tag characters", "A\U000E0001B\U000E007F", kRefused, ""},
       {"255 Shift-JIS bytes", std::string(255, 'a'), kAccepted, std::string(255, 'a')},
       {"256 Shift-JIS bytes", std::string(256, 'a'), kRefused, ""},
       {"127 full-width and one ASCII", repeat("工", 127) + "a", kAccepted, repeat("工", 127) + "a"},

@@ -29,7 +29,7 @@ TEST(Sjis, EncodesCodePage932) {
 }
 
 TEST(Sjis, RefusesWhatCodePage932Lacks) {
-  for (const char* text : {"😀", "𠮷", "\xFF", "\xE3\x81", "a\xC0\xAF"}) {
+  for (const char* text : {"😀", "𠮷", "\xFF", "\xE3\x81", "a\xC0\xAF", "A\U000E0001B"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(encodeSjis(text).has_value());
     EXPECT_FALSE(isSjisEncodable(text));
@@ -37,10 +37,13 @@ TEST(Sjis, RefusesWhatCodePage932Lacks) {
 }
 
 TEST(Sjis, DecodesRulesAsGlyphsAndBadBytesAsReplacement) {
-  EXPECT_EQ(decodeSjis(std::string(kNecDoubleRuleCode) + "\x8D\x48" +
-                       std::string(kNecSingleRuleCode)),
-            "＝工－");
-  EXPECT_EQ(decodeSjis("\xA0" "a"), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(
+      decodeSjis(std::string(kNecDoubleRuleCode) + "\x8D\x48" + std::string(kNecSingleRuleCode)),
+      "＝工－");
+  EXPECT_EQ(decodeSjis("\xA0"
+                       "a"),
+            "\xEF\xBF\xBD"
+            "a");
 }
 
 // The width rule must agree with the encoder for every character it encodes.
@@ -51,7 +54,8 @@ TEST(Sjis, WidthIsTheEncodedLengthForEveryEncodableCharacter) {
     appendUtf8(utf8, cp);
     const auto sjis = encodeSjis(utf8);
     if (!sjis) continue;
-    ASSERT_EQ(static_cast<int>(sjis->size()), sjisWidth(utf8)) << "U+" << std::hex << static_cast<unsigned>(cp);
+    ASSERT_EQ(static_cast<int>(sjis->size()), sjisWidth(utf8))
+        << "U+" << std::hex << static_cast<unsigned>(cp);
   }
 }
 

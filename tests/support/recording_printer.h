@@ -18,12 +18,14 @@ class RecordingPrinter : public Printer {
     received.append(bytes);
     received.append("\r\n");
   }
+  void setPaper(PaperSize paper) override { papers.push_back(paper); }
   std::string reportStatusLine() override {
     ++statusRequests;
     return std::string(kStatusLine);
   }
 
-  std::string received;         // every byte, as sent
-  std::vector<int> lineWidths;  // every line width set, in order
+  std::string received;           // every byte, as sent
+  std::vector<int> lineWidths;    // every line width set, in order
+  std::vector<PaperSize> papers;  // every paper set, in order
   int statusRequests = 0;
 };

@@ -1,0 +1,80 @@
+#include "platform/new_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string reason(const char* what, const std::string& path, int errorNumber) {
+  return std::string(what) + " " + path + ": " + std::strerror(errorNumber);
+}
+
+// Creates a temporary file beside path; -1 with errno set when none can be.
+int createTemporary(const std::string& path, std::string* temporary) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    *temporary = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd =
+        open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes all of data, flushes it to disk and closes fd; errno on failure.
+bool writeAndClose(int fd, std::string_view data) {
+  bool ok = true;
+  while (ok && !data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0) {
+      ok = errno == EINTR;
+    } else {
+      data.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  // fsync reports a full device on file systems that allocate late.
+  if (ok) ok = fsync(fd) == 0;
+  const int savedErrno = errno;
+  const bool closed = close(fd) == 0;
+  if (!ok) errno = savedErrno;
+  return ok && closed;
+}
+
+// Gives the temporary file the name path unless path exists. renameat2 does
+// it in one step; where the file system lacks it, a hard link does the same
+// (it too fails on an existing name) and the temporary name goes after.
+bool moveWithoutReplacing(const std::string& temporary, const std::string& path) {
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (link(temporary.c_str(), path.c_str()) != 0) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool writeNewFile(const std::string& path, std::string_view data, std::string* error) {
+  std::string temporary;
+  const int fd = createTemporary(path, &temporary);
+  if (fd < 0) {
+    *error = reason("cannot create", path, errno);
+    return false;
+  }
+  if (!writeAndClose(fd, data)) {
+    *error = reason("cannot write", path, errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (!moveWithoutReplacing(temporary, path)) {
+    *error = reason("cannot create", path, errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,13 @@
+// Writing a file under a name that nothing holds yet, all or nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes data to a new file at path and closes it. Never replaces what is
+// there, not even a symbolic link: the data goes to a temporary file beside
+// path first and is flushed to disk, and only then is that file moved to
+// path, in one step that fails when the name is taken. So path holds either
+// nothing or the complete data. On failure: false, the reason in *error,
+// and no file left behind.
+bool writeNewFile(const std::string& path, std::string_view data, std::string* error);

@@ -1,0 +1,305 @@
+#include "platform/pdf_report.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/new_file.h"
+#include "platform/sjis.h"
+#include "platform/utf8.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kMinBorderMm = 15;
+// Line pitch over font size: full-width characters of adjacent lines keep a
+// fifth of an em between them.
+constexpr double kLineSpacing = 1.2;
+constexpr char kFontFamily[] = "IPAGothic";
+
+struct PaperRow {
+  PaperSize paper;
+  double widthMm;
+  double heightMm;
+  int reportLines;
+};
+constexpr PaperRow kPapers[] = {
+    {PaperSize::B4Portrait, 257, 364, 70},   // JIS B4
+    {PaperSize::A4Landscape, 297, 210, 42},  // ISO A4 turned
+};
+constexpr int kMaxMarginLines = 4;
+
+const PaperRow& paperRow(PaperSize paper) {
+  return paper == PaperSize::A4Landscape ? kPapers[1] : kPapers[0];
+}
+
+// Rules as lines, in ems: a single rule at the middle of its row, a double
+// rule as two lines either side of it.
+constexpr double kSingleRuleWeight = 0.06;
+constexpr double kDoubleRuleWeight = 0.05;
+constexpr double kDoubleRuleHalfGap = 0.12;
+
+// One run of rule codes of one kind, side by side on a line.
+struct RuleRun {
+  int column = 0;
+  int columns = 0;
+  bool isDouble = false;
+};
+
+// One line of the stream, ready to draw.
+struct GridLine {
+  std::string text;           // UTF-8; rule codes and non-printing bytes as spaces
+  std::vector<int> columnAt;  // the column of each byte of text, and of its end
+  std::vector<RuleRun> rules;
+  int columns = 0;
+};
+
+bool isLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
+
+void append(GridLine& line, std::string_view utf8, int column) {
+  line.text += utf8;
+  line.columnAt.insert(line.columnAt.end(), utf8.size(), column);
+}
+
+// Each byte from 0x20 up takes one column, as the printer counts them; the
+// control bytes that may remain (none in a report) draw nothing.
+GridLine parseLine(std::string_view bytes) {
+  GridLine line;
+  int column = 0;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[pos]);
+    if (byte < 0x20) {
+      ++pos;
+      continue;
+    }
+    const bool pair = isLeadByte(byte) && pos + 1 < bytes.size() &&
+                      isTrailByte(static_cast<unsigned char>(bytes[pos + 1]));
+    const std::string_view unit = bytes.substr(pos, pair ? 2 : 1);
+    const bool isDoubleRule = unit == kNecDoubleRuleCode;
+    if (isDoubleRule || unit == kNecSingleRuleCode) {
+      if (!line.rules.empty() && line.rules.back().isDouble == isDoubleRule &&
+          line.rules.back().column + line.rules.back().columns == column) {
+        line.rules.back().columns += 2;
+      } else {
+        line.rules.push_back({column, 2, isDoubleRule});
+      }
+      append(line, "  ", column);
+    } else {
+      const std::string decoded = decodeSjis(unit);
+      std::size_t at = 0;
+      const char32_t cp = nextCodePoint(decoded, at);
+      append(line, isControl(cp) ? std::string(unit.size(), ' ') : decoded, column);
+    }
+    column += static_cast<int>(unit.size());
+    pos += unit.size();
+  }
+  line.columnAt.push_back(column);
+  line.columns = column;
+  return line;
+}
+
+// The lines up to the form feed, split at CR LF. Only a CR LF may follow
+// the form feed: this page is the whole report.
+bool splitReport(std::string_view bytes, std::vector<GridLine>* lines, std::string* error) {
+  const std::size_t formFeed = bytes.find('\x0C');
+  if (formFeed != std::string_view::npos) {
+    const std::string_view after = bytes.substr(formFeed + 1);
+    if (!after.empty() && after != "\r\n") {
+      *error = "the report holds more than one page";
+      return false;
+    }
+    bytes = bytes.substr(0, formFeed);
+  }
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find("\r\n");
+    lines->push_back(parseLine(bytes.substr(0, end)));
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
+  }
+  return true;
+}
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+template <typename T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, Deleter<T, Free>>;
+
+void unrefObject(void* object) { g_object_unref(object); }
+using OwnedSurface = Owned<cairo_surface_t, cairo_surface_destroy>;
+using OwnedCairo = Owned<cairo_t, cairo_destroy>;
+using OwnedObject = Owned<void, unrefObject>;
+using OwnedFontDescription = Owned<PangoFontDescription, pango_font_description_free>;
+using OwnedMetrics = Owned<PangoFontMetrics, pango_font_metrics_unref>;
+using OwnedGlyphs = Owned<PangoGlyphString, pango_glyph_string_free>;
+using OwnedItem = Owned<PangoItem, pango_item_free>;
+using OwnedAttributes = Owned<PangoAttrList, pango_attr_list_unref>;
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void strokeAcross(cairo_t* cr, double x0, double x1, double y, double weight) {
+  cairo_set_line_width(cr, weight);
+  cairo_move_to(cr, x0, y);
+  cairo_line_to(cr, x1, y);
+  cairo_stroke(cr);
+}
+
+void drawRules(cairo_t* cr, const PdfPageGrid& grid, const GridLine& line, double middle) {
+  const double em = grid.fontSize;
+  for (const RuleRun& rule : line.rules) {
+    const double x0 = grid.left + rule.column * grid.cellWidth;
+    const double x1 = x0 + rule.columns * grid.cellWidth;
+    if (rule.isDouble) {
+      strokeAcross(cr, x0, x1, middle - kDoubleRuleHalfGap * em, kDoubleRuleWeight * em);
+      strokeAcross(cr, x0, x1, middle + kDoubleRuleHalfGap * em, kDoubleRuleWeight * em);
+    } else {
+      strokeAcross(cr, x0, x1, middle, kSingleRuleWeight * em);
+    }
+  }
+}
+
+// Shapes the text and sets every glyph cluster at its own column: the
+// advances of whatever font pango picks are replaced by the grid's.
+void drawText(cairo_t* cr, PangoContext* context, const PdfPageGrid& grid, const GridLine& line,
+              double baseline) {
+  if (line.text.find_first_not_of(' ') == std::string::npos) return;
+  const char* text = line.text.c_str();
+  const int length = static_cast<int>(line.text.size());
+  const OwnedAttributes attributes(pango_attr_list_new());
+  GList* items = pango_itemize(context, text, 0, length, attributes.get(), nullptr);
+  for (GList* node = items; node != nullptr; node = node->next) {
+    const OwnedItem item(static_cast<PangoItem*>(node->data));
+    if (item->analysis.font == nullptr) continue;
+    const OwnedGlyphs glyphs(pango_glyph_string_new());
+    pango_shape_full(text + item->offset, item->length, text, length, &item->analysis,
+                     glyphs.get());
+    const int firstColumn = line.columnAt[item->offset];
+    auto pangoX = [&](int byteOffset) {
+      return std::lround((line.columnAt[byteOffset] - firstColumn) * grid.cellWidth * PANGO_SCALE);
+    };
+    const int count = glyphs->num_glyphs;
+    for (int i = 0; i < count; ++i) {
+      const int cluster = glyphs->log_clusters[i];
+      int next = item->length;
+      for (int j = i + 1; j < count; ++j) {
+        if (glyphs->log_clusters[j] != cluster) {
+          next = glyphs->log_clusters[j];
+          break;
+        }
+      }
+      const bool lastOfCluster = i + 1 == count || glyphs->log_clusters[i + 1] != cluster;
+      glyphs->glyphs[i].geometry.width =
+          lastOfCluster
+              ? static_cast<int>(pangoX(item->offset + next) - pangoX(item->offset + cluster))
+              : 0;
+    }
+    cairo_move_to(cr, grid.left + firstColumn * grid.cellWidth, baseline);
+    PangoGlyphItem glyphItem{};
+    glyphItem.item = item.get();
+    glyphItem.glyphs = glyphs.get();
+    pango_cairo_show_glyph_item(cr, text, &glyphItem);
+  }
+  g_list_free(items);
+}
+
+bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string* pdf,
+               std::string* error) {
+  int columns = kPdfGridColumns;
+  for (const GridLine& line : lines) columns = std::max(columns, line.columns);
+  const int rows = std::max(pdfGridRows(paper), static_cast<int>(lines.size()));
+  const PdfPageGrid grid = pdfPageGrid(paper, columns, rows);
+
+  const OwnedSurface surface(
+      cairo_pdf_surface_create_for_stream(appendToString, pdf, grid.pageWidth, grid.pageHeight));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "keihi report");
+  const OwnedCairo cr(cairo_create(surface.get()));
+  const OwnedObject contextObject(pango_cairo_create_context(cr.get()));
+  auto* context = static_cast<PangoContext*>(contextObject.get());
+  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  const OwnedFontDescription font(pango_font_description_new());
+  pango_font_description_set_family(font.get(), kFontFamily);
+  pango_font_description_set_absolute_size(font.get(), grid.fontSize * PANGO_SCALE);
+  pango_context_set_font_description(context, font.get());
+
+  // fontconfig answers any family with some font: make sure it is this one.
+  const OwnedObject loadedObject(pango_context_load_font(context, font.get()));
+  auto* loaded = static_cast<PangoFont*>(loadedObject.get());
+  const OwnedFontDescription found(loaded != nullptr ? pango_font_describe(loaded) : nullptr);
+  const char* family = found ? pango_font_description_get_family(found.get()) : nullptr;
+  if (family == nullptr || g_ascii_strcasecmp(family, kFontFamily) != 0) {
+    *error = std::string("font ") + kFontFamily + " not found (package fonts-ipafont-gothic)";
+    return false;
+  }
+  const OwnedMetrics metrics(pango_font_get_metrics(loaded, nullptr));
+  const double ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
+  const double descent = pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
+
+  cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const double rowTop = grid.top + static_cast<double>(row) * grid.linePitch;
+    drawRules(cr.get(), grid, lines[row], rowTop + grid.linePitch / 2);
+    drawText(cr.get(), context, grid, lines[row],
+             rowTop + (grid.linePitch - ascent - descent) / 2 + ascent);
+  }
+  cairo_show_page(cr.get());
+  const cairo_status_t drawn = cairo_status(cr.get());
+  cairo_surface_finish(surface.get());
+  const cairo_status_t status =
+      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface.get());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *error = std::string("cannot render the PDF: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int pdfGridRows(PaperSize paper) { return paperRow(paper).reportLines + kMaxMarginLines; }
+
+PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
+  const PaperRow& row = paperRow(paper);
+  PdfPageGrid grid;
+  grid.pageWidth = row.widthMm * kPointsPerMm;
+  grid.pageHeight = row.heightMm * kPointsPerMm;
+  const double border = kMinBorderMm * kPointsPerMm;
+  const double byHeight = (grid.pageHeight - 2 * border) / rows / kLineSpacing;
+  const double byWidth = (grid.pageWidth - 2 * border) / columns * 2;
+  grid.fontSize = std::min(byHeight, byWidth);
+  grid.cellWidth = grid.fontSize / 2;
+  grid.linePitch = grid.fontSize * kLineSpacing;
+  grid.left = (grid.pageWidth - columns * grid.cellWidth) / 2;
+  grid.top = (grid.pageHeight - rows * grid.linePitch) / 2;
+  return grid;
+}
+
+bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
+                    std::string* error) {
+  std::vector<GridLine> lines;
+  if (!splitReport(reportBytes, &lines, error)) return false;
+  std::string pdf;
+  if (!renderPdf(paper, lines, &pdf, error)) return false;
+  return writeNewFile(path, pdf, error);
+}
+
+std::string reportPdfPath(std::string_view prnPath, int reportNumber) {
+  constexpr std::string_view kPrn = ".prn";
+  if (prnPath.ends_with(kPrn)) prnPath.remove_suffix(kPrn.size());
+  return std::string(prnPath) + "-" + std::to_string(reportNumber) + ".pdf";
+}

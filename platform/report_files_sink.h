@@ -1,0 +1,37 @@
+// The printed reports as files: the printer stream in the run's .prn file,
+// and each report that went into it also as a PDF page of the paper set in
+// the printer, keihi-YYYYMMDD-HHMMSS-N.pdf beside it (N counting the reports
+// of that .prn file from 1).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/paper_size.h"
+#include "platform/printer_sink.h"
+#include "platform/prn_file_sink.h"
+
+// Writes one report's bytes as a new PDF file; false and the reason on failure.
+using PdfWriter = std::function<bool(const std::string& path, PaperSize paper,
+                                     std::string_view reportBytes, std::string* error)>;
+
+class ReportFilesSink : public PrinterSink {
+ public:
+  // The .prn sink must outlive this one; writePdf defaults to writeReportPdf.
+  explicit ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf = {});
+
+  void write(std::string_view bytes) override;
+  void finishReport() override;
+  void setPaper(PaperSize paper) override { paper_ = paper; }
+  std::string statusLine() const override { return status_; }
+
+ private:
+  PrnFileSink& prn_;
+  PdfWriter writePdf_;
+  PaperSize paper_ = PaperSize::B4Portrait;
+  std::string report_;   // the bytes of the report under way
+  std::string prnPath_;  // the .prn file the counted reports went into
+  int reports_ = 0;      // reports in that file
+  std::string status_;
+};
