@@ -211,6 +211,21 @@ status_line() {
   awk -v notice="$NOTICE_ROW" '$0 == notice { getline; line = $0 } END { print line }' "$1"
 }
 
+# expect_printed WHAT OUT FILE N [DIR]: the status line below the last
+# printing notice of OUT names FILE as the printer file, then either the
+# PDF of its Nth report (which stands in DIR, default here) or why that
+# PDF could not be made.
+expect_printed() {
+  local what=$1 out=$2 file=$3 n=$4 dir=${5:-.} line pdf
+  line=$(status_line "$out")
+  pdf=${file%.prn}-$n.pdf
+  if [[ $line == "    印刷先: $file、$pdf" ]]; then
+    if [[ ! -f $dir/$pdf ]]; then fail "$what: the status line names $pdf, which is not there"; fi
+  elif [[ $line != "    印刷先: $file（PDFは作成できません: "*"）" ]]; then
+    fail "$what: status line '$line', expected '    印刷先: $file、$pdf' or '    印刷先: $file（PDFは作成できません: ...）'"
+  fi
+}
+
 # prn_files [DIR]: the report files of the directory, oldest name first.
 prn_files() { (cd "${1:-.}" && LC_ALL=C ls -1 -- keihi-*.prn 2>/dev/null); }
 

@@ -41,7 +41,7 @@ if wait_asked "$FINAL_QUESTION" 2; then
   if ((${#files[@]} != 1)); then
     fail "after freeing space: expected one report file, found ${#files[@]}: ${files[*]:-none}"
   else
-    expect_same "after freeing space: status line" "    印刷先: ${files[0]}" "$(status_line full.out)"
+    expect_printed "after freeing space" full.out "${files[0]}" 1 full
     expect_reports "after freeing space" "full/${files[0]}" 1 70
     cp "full/${files[0]}" first.prn
   fi

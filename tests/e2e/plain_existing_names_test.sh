@@ -29,7 +29,7 @@ expect_new_report() {
     return
   fi
   expect_reports "$what" "$dir/${found[0]}" 1 70
-  expect_same "$what: status line" "    印刷先: ${found[0]}" "$(status_line "$dir.out")"
+  expect_printed "$what" "$dir.out" "${found[0]}" 1 "$dir"
 }
 
 # Earlier reports under the names of the coming seconds.

@@ -2,7 +2,7 @@
 # A report file removed or moved away while the program runs (sent to the
 # printer and deleted, say) must not swallow the next report: that one goes
 # to a new file, whole on disk, and the status line names the file that
-# holds it; a moved file keeps its report.
+# holds it (before its PDF); a moved file keeps its report.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -23,6 +23,8 @@ feed B 計算 Y 2 1
 if wait_asked "$FINAL_QUESTION" 2; then
   second=$(status_line fed.out)
   second=${second#    印刷先: }
+  second=${second%%、*}
+  second=${second%%（*}
   if [[ ! -f work/$second ]]; then
     fail "after removing $first: the status line names '$second', which is not there; files: $(ls -A work | tr '\n' ' ')"
   else
@@ -35,6 +37,8 @@ feed B 計算 Y 1 1
 if wait_asked "$FINAL_QUESTION" 3; then
   third=$(status_line fed.out)
   third=${third#    印刷先: }
+  third=${third%%、*}
+  third=${third%%（*}
   if [[ ! -f work/$third ]]; then
     fail "after moving the second file away: the status line names '$third', which is not there"
   else

@@ -73,7 +73,7 @@ else
   fi
   expect_reports "B4 report" "$file" 1 70
   expect_plain_report "B4 report" "$file"
-  expect_same "status line below the printing notice" "    印刷先: $file" "$(status_line out.txt)"
+  expect_printed "status line below the printing notice" out.txt "$file" 1
 
   expected_report="<major>|
     工事名称　${NAME}|
