@@ -2,8 +2,9 @@
 add_compile_options(-Wall -Wextra -Wpedantic)
 # GCC 12 warns falsely of overlapping copies in std::string concatenation
 # once optimised (GCC bug 105329); the warning says nothing about our code.
+# Debug builds do not need it, and so clang-tidy never meets the flag.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options(-Wno-restrict)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 if(KEIHI_WERROR)
   add_compile_options(-Werror)
