@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Release build and runs every benchmark: the calculation
+# throughput (Google Benchmark), start-up and screen updates on a
+# pseudo-terminal, and memory over 1,000 calculations and reports.
+# Prints figures; nothing here passes or fails on a time.
+# Usage: bench/run_all.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j4 --target keihi keihi_pty_driver keihi_memory_driver keihi_bench >/dev/null
+
+echo "== keihi benchmarks ($(uname -m), $(nproc) CPUs, $(date -u +%Y-%m-%dT%H:%MZ))"
+echo
+echo "-- calculation throughput"
+"$build/bench/keihi_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E '^(Benchmark|BM_.*_(median|cv) )'
+echo
+echo "-- terminal (pseudo-terminal 80x25)"
+bench/run_terminal_bench.sh "$build"
+echo
+echo "-- memory"
+bench/run_memory_bench.sh "$build"

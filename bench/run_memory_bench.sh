@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Peak and current resident memory of a built keihi over a long plain-mode
+# session of calculations and printed reports (VmHWM and VmRSS at rounds 1,
+# 10, 100 and 1000). Reports go to a private temporary directory, removed
+# afterwards. Figures only.
+# Usage: bench/run_memory_bench.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+rounds=${2:-1000}
+
+driver=$build/bench/keihi_memory_driver
+[[ -x $driver && -x $build/keihi ]] || {
+  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
+  exit 1
+}
+"$driver" "$build/keihi" "$rounds"
