@@ -234,7 +234,7 @@ print_b4() {
 }
 
 # The report files in the run directory, one name a line.
-report_files() { (cd "$rundir" && ls -1); }
+report_files() { (cd "$rundir" && ls -1A | sort); }
 
 # One complete B4 report with a margin of 1: 70 lines ending in CR LF, then
 # a form feed with CR LF, and nothing else; no form feed before the end.
