@@ -42,6 +42,7 @@ menu_labels='   計算   直工   二次   積運   積準          積技   積
 # settings screen's prompt.
 start_keihi() {
   rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
+  terminal_flags >"$work/flags.before"
   press "clear; bash $work/run.sh" Enter
   wait_until "the program's pid" test -s "$work/pid"
   wait_until "the settings screen" at_prompt "$settings_prompt"
@@ -80,10 +81,18 @@ expect_ended_after() {
   wait_until "the shell's prompt" row_is $((r + 1)) '$'
   expect_modes_restored
 }
+# The terminal's own modes, as tmux keeps them: cursor shown, cursor and
+# keypad keys in application mode, insert mode, alternate screen, wrapping,
+# origin mode.
+terminal_flags() {
+  tm display -p -t "$pane" '#{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} #{insert_flag} #{alternate_on} #{wrap_flag} #{origin_flag}'
+}
 expect_modes_restored() {
   wait_until "the modes after the run" test -s "$work/stty.after"
   [[ "$(cat "$work/stty.before")" == "$(cat "$work/stty.after")" ]] ||
     fail "terminal modes changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
+  [[ "$(terminal_flags)" == "$(cat "$work/flags.before")" ]] ||
+    fail "the terminal's flags changed: $(cat "$work/flags.before") -> $(terminal_flags)"
 }
 
 # An amount as the screens write it: two blanks, the whole yen with

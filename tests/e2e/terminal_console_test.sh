@@ -144,12 +144,13 @@ tm pipe-pane -t "$pane"
 bytes=$(wc -c <"$work/keystroke.log")
 ((bytes > 0 && bytes <= 16)) || fail "one keystroke wrote $bytes bytes: $(cat -v "$work/keystroke.log")"
 press BSpace
+wait_until "the q taken back" row_is 24 "入力?"
 
 # --- Resizing --------------------------------------------------------------
 before=$(screen)
 tm resize-window -t "$pane" -x 60 -y 20
 wait_for "80x25"
-type_text "zz"
+type_unseen "$(cat "$work/pid")" "zz"
 tm resize-window -t "$pane" -x 80 -y 25
 same_screen() { [[ "$(screen)" == "$before" ]]; }
 wait_until "the console drawn again after the notice" same_screen
@@ -179,6 +180,8 @@ for signal in TERM HUP INT; do
   start_run
   answer "OFF" "OFF"
   type_text "half"
+  # Read by the demo before the signal, or the shell would get it after.
+  wait_for "入力? half"
   case $signal in
     INT) press C-c ;;
     *) kill -s "$signal" "$(cat "$work/pid")" ;;

@@ -10,6 +10,7 @@ source "$here/tmux_lib.sh"
 source "$here/keihi_tmux_lib.sh"
 
 start_shell
+flags=$(terminal_flags)
 # The program straight from the prompt, as an estimator starts it.
 press "cd $rundir; clear; stty -g >$work/before; \"\$KEIHI\"; echo \"rc=\$?\"; stty -g >$work/after" Enter
 wait_prompt "$settings_prompt"
@@ -28,6 +29,7 @@ expect_rows 1 "$(default_settings_screen | sed 's/{[-0-9r]*}//g' | sed -n "$((1 
 wait_until "the shell's prompt" row_is $((r + 1)) '$'
 wait_until "the modes after the run" test -s "$work/after"
 cmp -s "$work/before" "$work/after" || fail "modes changed: $(cat "$work/before") -> $(cat "$work/after")"
+[[ "$(terminal_flags)" == "$flags" ]] || fail "the terminal's flags changed: $flags -> $(terminal_flags)"
 # Only resets to the default colours may come before the shell's text.
 shell_row=$(screen_colours | sed -n "${r}p" | sed -E $'s/\e\\[(0|39|49)?m//g')
 [[ "$shell_row" == "rc=0" ]] || fail "the shell's row carries colours: $(cat -v <<<"$shell_row")"

@@ -20,6 +20,7 @@ start_keihi
 answer 1
 wait_prompt "$name_prompt"
 type_text "$name"
+wait_until "the name typed" row_is 24 "${name_prompt}$name"
 before=$(marked_screen)
 
 tm resize-window -t "$pane" -x 100 -y 30
@@ -32,7 +33,7 @@ wait_until "the same screen at 80x25" same_screen "$before"
 tm resize-window -t "$pane" -x 60 -y 20
 wait_until "the notice" row_is 1 "$(notice 60x20)"
 # Nothing is typed into a console that cannot be seen.
-type_text "zz"
+type_unseen "$(keihi_pid)" "zz"
 tm resize-window -t "$pane" -x 80 -y 25
 wait_until "the same screen after the notice" same_screen "$before"
 [[ "$(cursor)" == "24,23" ]] || fail "cursor after the name: $(cursor)"
@@ -70,6 +71,7 @@ expect_ended_after "$quit_goodbye"
 # --- Started in a small window ---------------------------------------------
 tm resize-window -t "$pane" -x 70 -y 20
 rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
+terminal_flags >"$work/flags.before"
 press "clear; bash $work/run.sh" Enter
 wait_until "the program's pid" test -s "$work/pid"
 wait_until "the notice at start" row_is 1 "$(notice 70x20)"

@@ -48,6 +48,8 @@ for how in TERM HUP INT C-c; do
   print_b4
   # Half an answer typed at the final question.
   type_text "N"
+  # Read by the program before the signal, or the shell would get it after.
+  wait_for "${final_question}N"
   end_by "$how" "${final_question}N"
 
   files=$(report_files)
@@ -95,6 +97,7 @@ start_keihi
 answer N
 wait_prompt "$menu_prompt"
 type_text "2"
+wait_for "${menu_prompt}2"
 menu=$(marked_screen)
 press C-z
 wait_for "Stopped"

@@ -164,3 +164,14 @@ expect_marked_rows() { expect_rows_in marked_screen "$1" "$(canonical_marks <<<"
 # Typing: literal text, then named keys.
 type_text() { tm send-keys -t "$pane" -l -- "$1"; }
 press() { tm send-keys -t "$pane" "$@"; }
+
+# Types text that shows nowhere (as into a window too small to draw in) and
+# waits until the process has read its bytes from the terminal.
+bytes_read() { sed -n 's/^rchar: //p' "/proc/$1/io"; }
+type_unseen() {
+  local pid=$1 text=$2 before
+  before=$(bytes_read "$pid")
+  type_text "$text"
+  read_enough() { (($(bytes_read "$pid") >= before + $(printf '%s' "$text" | wc -c))); }
+  wait_until "the program to read [$text]" read_enough
+}
