@@ -3,7 +3,8 @@
 # are asked again on the next row without a word; A4 landscape with a top
 # margin of 5 prints four empty lines, the 42 lines of the layout and a form
 # feed, the report the plain console prints for the same answers, with its
-# PDF beside it.
+# PDF beside it. A report that cannot be written is said so, and the
+# estimate stays.
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/tmux_lib.sh"
@@ -51,5 +52,21 @@ cmp -s "$file" "$reference" || fail "the report differs from the plain console's
 
 answer ""
 expect_ended_after "$print_goodbye"
+
+# A directory gone from under the program: the report cannot be written, the
+# screen says why on the status line, and the estimate is still there to
+# print again.
+start_keihi
+road_to_result "$name"
+rm -rf "$rundir"
+print_b4
+status=$(screen | sed -n '6,7p' | tr -d '\n')
+[[ "$status" =~ ^"    印刷できませんでした: keihi-"[0-9]{8}-[0-9]{6}".prn を作成できません（No such file or directory）"$ ]] ||
+  fail "the status line does not say the report could not be written: [$status]"
+answer B
+wait_prompt "$menu_prompt"
+expect_marked_rows 1 "$(menu_screen "$name" 12000000)"
+answer 0
+expect_ended_after "$menu_labels"
 
 echo "print dialogue: all checks passed"

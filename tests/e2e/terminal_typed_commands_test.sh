@@ -42,6 +42,17 @@ wait_prompt "$menu_prompt"
 expect_marked_rows 1 "$(menu_screen "$name" 0)"
 expect_row 25 "$menu_labels"
 
+# No direct construction cost yet: the calculation is refused with a
+# blinking notice, and Enter returns to the menu.
+answer "計算"
+wait_prompt '  直接工事費を再入力　何かキーを ? '
+expect_marked_rows 23 "$(printf '%s\n' "{6}${menu_prompt}計算" "{20}  直接工事費を再入力　何かキーを ? ")"
+expect_row 25 ""
+press Enter
+wait_prompt "$menu_prompt"
+expect_marked_rows 1 "$(menu_screen "$name" 0)"
+expect_row 25 "$menu_labels"
+
 answer "直工"
 wait_prompt "$direct_cost_prompt"
 answer 12000000

@@ -32,7 +32,7 @@ expect_row 25 "$settings_labels"
 press F1
 wait_prompt "$name_prompt"
 # The key typed its command and submitted it.
-expect_row 23 "${settings_prompt}名称"
+expect_marked_rows 23 "$(printf '%s\n' "{10}${settings_prompt}名称" "{7}$name_prompt")"
 answer "$name"
 wait_prompt "$settings_prompt"
 expect_marked_rows 1 "$(settings_screen "$name" 1 1 2 2)"
@@ -46,6 +46,7 @@ expect_row 25 "$menu_labels"
 # --- F2 and the direct construction cost -------------------------------------
 press F2
 wait_prompt "$direct_cost_prompt"
+expect_marked_rows 23 "$(printf '%s\n' "{6}${menu_prompt}直工" "{7}$direct_cost_prompt")"
 answer 12000000
 expect_marked_rows 1 "$(menu_screen "$name" 12000000)"
 
@@ -60,9 +61,10 @@ expect_rows 2 "$(plain_result_rows "$work/plain/plain.out")"
 # --- Printing: Y, B4 portrait, margin 1 ---------------------------------------
 answer Y
 wait_prompt "$paper_prompt"
-expect_row 23 "    印刷します。"
+expect_marked_rows 22 "$(printf '%s\n' "{6}${print_question}Y" "{6}    印刷します。" "{6}$paper_prompt")"
 answer 1
 wait_prompt "$margin_prompt"
+expect_marked_rows 24 "{6}$margin_prompt"
 answer 1
 wait_prompt "$final_question"
 
