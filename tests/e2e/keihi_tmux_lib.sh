@@ -257,3 +257,26 @@ expect_one_b4_report() {
   (($(tr -cd '\f' <"$file" | wc -c) == 1)) || fail "$file holds more than one form feed"
   (($(tr -cd '\n' <"$file" | wc -c) == 71)) || fail "$file has a line feed without CR"
 }
+
+# A PDF of one page, portrait or landscape, whose text holds the project
+# name and the construction price of the road. Checked where poppler's
+# tools are installed.
+expect_report_pdf() {
+  local file=$1 orientation=$2 name=$3
+  [[ "$(head -c 5 "$file")" == "%PDF-" ]] || fail "$file is not a PDF"
+  tail -c 32 "$file" | grep -q '%%EOF' || fail "$file is not complete"
+  command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || return 0
+  local info width height
+  info=$(pdfinfo "$file")
+  grep -qE '^Pages: +1$' <<<"$info" || fail "$file: not one page: $info"
+  read -r width height < <(sed -nE 's/^Page size: +([0-9.]+) x ([0-9.]+) pts.*/\1 \2/p' <<<"$info")
+  case $orientation in
+    portrait) awk -v w="$width" -v h="$height" 'BEGIN { exit !(w < h) }' ;;
+    landscape) awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > h) }' ;;
+  esac || fail "$file: a page of $width x $height pts is not $orientation"
+  local text
+  # Blanks, full-width ones too, come out of the PDF as runs of spaces.
+  text=$(pdftotext -layout "$file" - | sed 's/[ 　]//g')
+  grep -qF "$(sed 's/[ 　]//g' <<<"$name")" <<<"$text" || fail "$file does not name the project"
+  grep -qF "16,900,000." <<<"$text" || fail "$file does not show the construction price"
+}

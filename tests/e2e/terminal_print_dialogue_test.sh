@@ -49,6 +49,7 @@ file=$rundir/$prn
   fail "$prn does not start with four empty lines"
 [[ "$(tail -c 3 "$file" | od -An -tx1 | tr -d ' \n')" == 0c0d0a ]] || fail "$prn does not end in FF CR LF"
 cmp -s "$file" "$reference" || fail "the report differs from the plain console's"
+expect_report_pdf "$rundir/${prn%.prn}-1.pdf" landscape "$name"
 
 answer ""
 expect_ended_after "$print_goodbye"

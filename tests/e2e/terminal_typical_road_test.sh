@@ -81,8 +81,7 @@ expect_marked_rows 1 "$(printf '%s\n' "" "" "" "" \
 
 expect_one_b4_report "$rundir/$prn"
 cmp -s "$rundir/$prn" "$plain_prn" || fail "the report differs from the plain console's"
-[[ "$(head -c 5 "$rundir/$pdf")" == "%PDF-" ]] || fail "$pdf is not a PDF"
-tail -c 32 "$rundir/$pdf" | grep -q '%%EOF' || fail "$pdf is not complete"
+expect_report_pdf "$rundir/$pdf" portrait "$name"
 
 # --- The goodbye after printing, and the end ----------------------------------
 answer Y
