@@ -1,6 +1,11 @@
+# shellcheck shell=bash
 # Driving keihi in a real terminal, sourced by the terminal_*_test.sh scripts
 # after tmux_lib.sh: one run of the program in the pane, its prompts, the
 # screens it should draw, and how a run should end.
+#
+# The texts below are used by the scripts that source this file, and work
+# and pane come from tmux_lib.sh.
+# shellcheck disable=SC2034,SC2154
 
 keihi=${KEIHI:?KEIHI must name the keihi program}
 # The program writes its reports into the directory it runs in.

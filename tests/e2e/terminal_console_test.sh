@@ -5,6 +5,7 @@
 # signals and Ctrl-Z included. Also the fall-back to the plain console.
 set -euo pipefail
 
+# shellcheck source=tmux_lib.sh
 source "$(dirname "$0")/tmux_lib.sh"
 demo=${KEIHI_CONSOLE_DEMO:?KEIHI_CONSOLE_DEMO must name the console demo program}
 

@@ -6,7 +6,9 @@
 # an empty line) ends the program like a quit command.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
 source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
 source "$here/keihi_tmux_lib.sh"
 
 start_shell

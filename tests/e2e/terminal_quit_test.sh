@@ -6,7 +6,9 @@
 # screen, exit status 0 and the terminal's modes as they were, and no file.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
 source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
 source "$here/keihi_tmux_lib.sh"
 
 name='管路工事'

@@ -6,7 +6,9 @@
 # first and the console once the window is large enough.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
 source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
 source "$here/keihi_tmux_lib.sh"
 
 name='工事'

@@ -6,7 +6,9 @@
 # the final question, show the defaults of a fresh start again.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
 source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
 source "$here/keihi_tmux_lib.sh"
 
 name='下水道管渠築造工事'

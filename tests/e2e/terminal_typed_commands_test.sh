@@ -5,7 +5,9 @@
 # The result screen is the one the function keys give.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
 source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
 source "$here/keihi_tmux_lib.sh"
 
 name='送水管更新工事　第２工区'

@@ -8,7 +8,9 @@
 # the same answers.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
 source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
 source "$here/keihi_tmux_lib.sh"
 
 name='配水管布設工事（その１）'

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the terminal tests, sourced by each tests/e2e/terminal_*_test.sh:
 # a private tmux server whose one pane runs an interactive bash with the
 # prompt "$ ", reading the screen (text and colours), waiting on it with a
