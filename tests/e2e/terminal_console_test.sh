@@ -5,56 +5,10 @@
 # signals and Ctrl-Z included. Also the fall-back to the plain console.
 set -euo pipefail
 
+# shellcheck source=tmux_lib.sh
+source "$(dirname "$0")/tmux_lib.sh"
 demo=${KEIHI_CONSOLE_DEMO:?KEIHI_CONSOLE_DEMO must name the console demo program}
-command -v tmux >/dev/null || { echo "tmux is needed for this test" >&2; exit 1; }
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
-work=$(mktemp -d)
-socket=keihi-$$
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-pane=k:0
-screen() { tm capture-pane -p -t "$pane"; }
-screen_colours() { tm capture-pane -p -e -t "$pane"; }
-row() { screen | sed -n "${1}p"; }
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen ---" >&2
-  screen | cat -n >&2
-  exit 1
-}
-
-# Polls the screen until the command succeeds, for at most ten seconds.
-wait_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 10))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
-}
-shows() { screen | grep -qF -- "$1"; }
-wait_for() { wait_until "\"$1\"" shows "$1"; }
-row_is() { [[ "$(row "$1")" == "$2" ]]; }
-expect_row() {
-  local got
-  got=$(row "$1")
-  [[ "$got" == "$2" ]] || fail "row $1: expected [$2], got [$got]"
-}
-cursor() { tm display -p -t "$pane" '#{cursor_x},#{cursor_y}'; }
-# The 1-based number of the last row that holds the text.
-row_of() { screen | { grep -nF -- "$1" || true; } | tail -1 | cut -d: -f1; }
-
-# Typing helpers: literal text, then named keys.
-type_text() { tm send-keys -t "$pane" -l -- "$1"; }
-press() { tm send-keys -t "$pane" "$@"; }
 # Types a line, submits it and waits for the demo's echo of what was read.
 answer() {
   type_text "$1"
@@ -74,7 +28,6 @@ sh -c 'echo \$\$ >"\$1"; exec "\$2"' sh "$work/pid" "$demo"
 echo "rc=\$?"
 stty -g >"$work/stty.after"
 EOF
-echo "PS1='\$ '" >"$work/bashrc"
 
 start_run() {
   rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
@@ -96,10 +49,9 @@ clear_bell() {
 }
 bell_rang() { [[ "$(tm display -p -t k:0 '#{window_bell_flag}')" == 1 ]]; }
 
-tm new-session -d -s k -x 80 -y 25 "bash --noprofile --rcfile $work/bashrc -i"
+start_shell 80 25
 tm new-window -d -t k:1 "sleep 600"
 tm select-window -t k:1
-wait_for '$'
 
 labels='   名称   対象   運搬   安全   環境          －－   －－   －－   －－   次面'
 
@@ -193,12 +145,13 @@ tm pipe-pane -t "$pane"
 bytes=$(wc -c <"$work/keystroke.log")
 ((bytes > 0 && bytes <= 16)) || fail "one keystroke wrote $bytes bytes: $(cat -v "$work/keystroke.log")"
 press BSpace
+wait_until "the q taken back" row_is 24 "入力?"
 
 # --- Resizing --------------------------------------------------------------
 before=$(screen)
 tm resize-window -t "$pane" -x 60 -y 20
 wait_for "80x25"
-type_text "zz"
+type_unseen "$(cat "$work/pid")" "zz"
 tm resize-window -t "$pane" -x 80 -y 25
 same_screen() { [[ "$(screen)" == "$before" ]]; }
 wait_until "the console drawn again after the notice" same_screen
@@ -228,6 +181,8 @@ for signal in TERM HUP INT; do
   start_run
   answer "OFF" "OFF"
   type_text "half"
+  # Read by the demo before the signal, or the shell would get it after.
+  wait_for "入力? half"
   case $signal in
     INT) press C-c ;;
     *) kill -s "$signal" "$(cat "$work/pid")" ;;

@@ -1,0 +1,287 @@
+# shellcheck shell=bash
+# Driving keihi in a real terminal, sourced by the terminal_*_test.sh scripts
+# after tmux_lib.sh: one run of the program in the pane, its prompts, the
+# screens it should draw, and how a run should end.
+#
+# The texts below are used by the scripts that source this file, and work
+# and pane come from tmux_lib.sh.
+# shellcheck disable=SC2034,SC2154
+
+keihi=${KEIHI:?KEIHI must name the keihi program}
+# The program writes its reports into the directory it runs in.
+rundir=$work/run
+mkdir -p "$rundir"
+
+# Each run goes through this script in the pane: the terminal's modes are
+# taken before and after, the program's pid is noted for the signal tests,
+# and its status is printed on the row where the shell would go on. INT is
+# trapped, not ignored, so the program still gets Ctrl-C and the script
+# carries on after it.
+cat >"$work/run.sh" <<EOF
+trap : INT
+cd "$rundir"
+stty -g >"$work/stty.before"
+sh -c 'echo \$\$ >"\$1"; exec "\$2"' sh "$work/pid" "$keihi"
+echo "rc=\$?"
+stty -g >"$work/stty.after"
+EOF
+
+# The prompts, each as it stands with the "? " of the line input.
+settings_prompt=' 番号を入力してください。次画面は 10 or N、初期設定は C or B、終了 0 or Q ? '
+name_prompt='  １．工事名称　　? '
+menu_prompt='    ﾌｧﾝｸｼｮﾝｷｰまたは、番号を入力してください。? '
+direct_cost_prompt='    ２．直  接  工  事  費    ? '
+print_question='用紙をプリンターにセットしてください。印刷しますか。Y / N / B / Q ? '
+quit_question='終了しますか。Y / N ? '
+paper_prompt='    Ｂ４縦 --1,　Ａ４横 --2　選択してください。? '
+margin_prompt='    上部余白文字数[ 1～5 ] ＝? '
+final_question='終了しますか。Y / N / B ? '
+print_goodbye='　　おつかれさま　　　'
+quit_goodbye='    おつかれさま'
+printing_notice='   ***  印  刷  中  ***   ちょっとお待ちください。'
+
+settings_labels='   名称   対象   運搬   安全   環境          －－   －－   －－   －－   次面'
+menu_labels='   計算   直工   二次   積運   積準          積技   積仮   積役   積安   積環'
+
+# Starts the program in the pane on a cleared screen and waits for the
+# settings screen's prompt.
+start_keihi() {
+  rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
+  terminal_flags >"$work/flags.before"
+  press "clear; bash $work/run.sh" Enter
+  wait_until "the program's pid" test -s "$work/pid"
+  wait_until "the settings screen" at_prompt "$settings_prompt"
+}
+keihi_pid() { cat "$work/pid"; }
+
+# Whether the cursor stands right after the prompt (nothing typed yet) on
+# its own row.
+at_prompt() {
+  local position x y
+  position=$(cursor)
+  x=${position%,*} y=${position#*,}
+  [[ "$(row $((y + 1)))" == "${1% }" ]] || return 1
+  # The cursor's column, in cells, is the prompt's width.
+  local width
+  width=$(printf '%s' "$1" | iconv -f UTF-8 -t CP932 | wc -c)
+  ((x == width))
+}
+wait_prompt() { wait_until "the prompt [$1]" at_prompt "$1"; }
+
+# Types an answer and submits it with Enter.
+answer() {
+  type_text "$1"
+  press Enter
+}
+
+# The run's end: the status on the row below the last row of the program's
+# screen, which is given (the label row, or the last text), the shell's
+# prompt below that, and the terminal's modes as they were.
+expect_ended_after() {
+  local last=$1 status=${2:-0}
+  wait_for "rc=$status"
+  local r
+  r=$(row_of "rc=$status")
+  expect_row $((r - 1)) "$last"
+  wait_until "the shell's prompt" row_is $((r + 1)) '$'
+  expect_modes_restored
+}
+# The terminal's own modes, as tmux keeps them: cursor shown, cursor and
+# keypad keys in application mode, insert mode, alternate screen, wrapping,
+# origin mode.
+terminal_flags() {
+  tm display -p -t "$pane" '#{cursor_flag} #{keypad_cursor_flag} #{keypad_flag} #{insert_flag} #{alternate_on} #{wrap_flag} #{origin_flag}'
+}
+expect_modes_restored() {
+  wait_until "the modes after the run" test -s "$work/stty.after"
+  [[ "$(cat "$work/stty.before")" == "$(cat "$work/stty.after")" ]] ||
+    fail "terminal modes changed: $(cat "$work/stty.before") -> $(cat "$work/stty.after")"
+  [[ "$(terminal_flags)" == "$(cat "$work/flags.before")" ]] ||
+    fail "the terminal's flags changed: $(cat "$work/flags.before") -> $(terminal_flags)"
+}
+
+# An amount as the screens write it: two blanks, the whole yen with
+# thousands commas right-aligned in 14 places, and a point.
+amount() {
+  local n=$1 grouped=""
+  while ((${#n} > 3)); do
+    grouped=",${n: -3}$grouped"
+    n=${n:0:${#n}-3}
+  done
+  printf '  %14s.' "$n$grouped"
+}
+
+# The settings screen, rows 1 to 24 with colour marks, for a project name
+# and the four categories (expense base, transport, safety, environment).
+settings_screen() {
+  local name=$1 base=$2 transport=$3 safety=$4 environment=$5
+  # An option row: highlighted (cyan, reversed) when it is the category's value.
+  option() { if [[ $1 == "$2" ]]; then printf '{11}%s' "$3"; else printf '{3}%s' "$3"; fi; }
+  value() { printf '{3}区分の番号 {6} %s ' "$1"; }
+  printf '%s\n' \
+    "" \
+    "{10}$(printf '%78s' '')" \
+    "{10}           ミルタソン    （厚生省）                Ｖｅｒ．３．０             " \
+    "{10}                                            管路工事経費計算      平成８年５月" \
+    "{7}  このプログラムは、限度額を設定、率計算の千円未満切捨て      " \
+    "{3}  １．工事名称　　{6}$name" \
+    "{3}  ２．経費の対象額" \
+    "$(option "$base" 1 "    直接工事費＋仮設費（運搬費率のみ）- 1    ")" \
+    "$(option "$base" 2 "    直接工事費       ------------------ 2    ")" \
+    "$(option "$base" 3 "    直接工事費＋仮設費   -------------- 3    ")$(value "$base")" \
+    "{3}　３．共通運搬費" \
+    "$(option "$transport" 1 "    開削工事           ---------------- 1    ")" \
+    "$(option "$transport" 2 "    推進工事(郊外)     ---------------- 2    ")" \
+    "$(option "$transport" 3 "    推進工事(市街)     ---------------- 3    ")$(value "$transport")" \
+    "{3}  ４．安全費" \
+    "$(option "$safety" 1 "    Ａ　国道及び特に交通量の多い県道における ")" \
+    "$(option "$safety" 1 "        管路工事（開削）   ------------ 1    ")" \
+    "$(option "$safety" 2 "    Ｂ　交通量のあまり多くない県道及び市町村 ")" \
+    "$(option "$safety" 2 "        道管路工事         ------------ 2    ")$(value "$safety")" \
+    "{3}  ５．環境対策費" \
+    "$(option "$environment" 1 "    計上しない。       ---------------- 1    ")" \
+    "$(option "$environment" 2 " 　 計上する。         ---------------- 2    ")" \
+    "$(option "$environment" 3 "    計上する。（市街地）--------------- 3    ")$(value "$environment")" \
+    "{10}$settings_prompt"
+}
+# The screen right after start: no name, categories 1, 1, 2, 2.
+default_settings_screen() { settings_screen "" 1 1 2 2; }
+
+# The input menu with the default categories, rows 1 to 24, for a project
+# name and a direct construction cost (every other amount 0).
+menu_screen() {
+  local name=$1 direct=$2
+  printf '%s\n' \
+    "" \
+    "{3}    ミルタソン（厚生省）         　　       Ｖｅｒ　３．０ " \
+    "" \
+    "{3}    工事名：$name" \
+    "" \
+    "{3}    経費対象額は直接工事費＋仮設費（運搬費率のみ）" \
+    "{3}    共通運搬費の区分　開削工事" \
+    "{3}    安全費の区分　B" \
+    "{3}    環境対策費計上する。" \
+    "{3}    $(printf '－%.0s' {1..31})" \
+    "{3}    １．計　　　　　　　算　　" \
+    "{3}    ２．直  接  工  事  費    $(amount "$direct")" \
+    "{3}    ３．二  次  製  品  費    $(amount 0)" \
+    "{3}    ４．積上げによる運搬費    $(amount 0)" \
+    "{3}    ５．積上げによる準備費    $(amount 0)" \
+    "{3}    ６．積み上げ技術管理費    $(amount 0)" \
+    "{3}    ７．仮      設      費    $(amount 0)" \
+    "{3}    ８．役      務      費    $(amount 0)" \
+    "{3}    ９．積上げによる安全費　　$(amount 0)" \
+    "{3}  １０．積上げによる環境対策費$(amount 0)" \
+    "{3}  １１．計              算    " \
+    "{3}    ０．終了    B または ｽﾍﾟｰｽ ．前画面" \
+    "{6}$menu_prompt" \
+    ""
+}
+
+# The result screen, rows 1 to 24 with colour marks, of the typical road:
+# the default categories and a direct construction cost of 12,000,000.
+road_result_screen() {
+  local name=$1 limit='  限度額' none='        '
+  printf '%s\n' \
+    "" \
+    "{6}工事名称　$name" \
+    "{6}直 接 工 事 費$(amount 12000000)  ２次製品費$(amount 0)" \
+    "{3}率による運搬費$(amount 271000)" \
+    "{3}積み上げ運搬費$(amount 0)" \
+    "{3}率による準備費$(amount 133000)" \
+    "{3}積み上げ準備費$(amount 0)" \
+    "{3}技 術 管 理 費$(amount 120000)" \
+    "{3}積上技術管理費$(amount 0)" \
+    "{3}仮    設    費$(amount 0)" \
+    "{3}役    務    費$(amount 0)" \
+    "{3}営  繕  損  料$(amount 190000)  対象額 = $(amount 12524000 | cut -c3-)$limit" \
+    "{3} 労務者輸送費 $(amount 264000)$limit" \
+    "{3}安  全  費  Ｂ$(amount 260000)$limit" \
+    "{3}積み上げ安全費$(amount 0)" \
+    "{3}環境対策費    $(amount 297000) " \
+    "{3}積上環境対策費$(amount 0)" \
+    "{7}共 通 仮 設 費$(amount 1535000)" \
+    "{3}純  工  事  費$(amount 13535000)" \
+    "{3}現 場 管 理 費$(amount 1421000)  対象額 = $(amount 13535000 | cut -c3-)$none" \
+    "{3}工  事  原  価$(amount 14956000)" \
+    "{3}一 般 管 理 費$(amount 1944000)$none" \
+    "{7}工  事  価  格$(amount 16900000)" \
+    "{6}$print_question"
+}
+
+# What the plain console shows, for the same answers, as the result screen's
+# rows 2 to 23: the 22 lines after the form feed that starts the screen.
+plain_result_rows() {
+  awk '/^\f$/ { n = 0; next } { rows[++n] = $0 }
+       index($0, "印刷しますか。") { for (i = 1; i <= 22; i++) print rows[i]; exit }' "$1"
+}
+
+# Drives the typical road from the settings screen with function keys:
+# F1 and the project name, F10, F2 and 12,000,000, then the calculation by
+# the typed command word (or by F1 when told).
+road_to_result() {
+  local name=$1 calculate=${2:-typed}
+  press F1
+  wait_prompt "$name_prompt"
+  answer "$name"
+  wait_prompt "$settings_prompt"
+  press F10
+  wait_prompt "$menu_prompt"
+  press F2
+  wait_prompt "$direct_cost_prompt"
+  answer 12000000
+  wait_until "the direct cost on the menu" shows "$(amount 12000000)"
+  wait_prompt "$menu_prompt"
+  if [[ $calculate == F1 ]]; then press F1; else answer "計算"; fi
+  wait_prompt "$print_question"
+}
+
+# From the print question: Y, B4 portrait, a top margin of 1; waits for the
+# final question.
+print_b4() {
+  answer Y
+  wait_prompt "$paper_prompt"
+  answer 1
+  wait_prompt "$margin_prompt"
+  answer 1
+  wait_prompt "$final_question"
+}
+
+# The report files in the run directory, one name a line.
+report_files() { (cd "$rundir" && ls -1A | sort); }
+
+# One complete B4 report with a margin of 1: 70 lines ending in CR LF, then
+# a form feed with CR LF, and nothing else; no form feed before the end.
+expect_one_b4_report() {
+  local file=$1
+  local lines
+  lines=$(grep -c $'\r$' "$file")
+  ((lines == 71)) || fail "$file: $lines lines ending in CR LF, not 70 and the form feed's"
+  [[ "$(tail -c 3 "$file" | od -An -tx1 | tr -d ' \n')" == 0c0d0a ]] ||
+    fail "$file does not end in FF CR LF"
+  (($(tr -cd '\f' <"$file" | wc -c) == 1)) || fail "$file holds more than one form feed"
+  (($(tr -cd '\n' <"$file" | wc -c) == 71)) || fail "$file has a line feed without CR"
+}
+
+# A PDF of one page, portrait or landscape, whose text holds the project
+# name and the construction price of the road. Checked where poppler's
+# tools are installed.
+expect_report_pdf() {
+  local file=$1 orientation=$2 name=$3
+  [[ "$(head -c 5 "$file")" == "%PDF-" ]] || fail "$file is not a PDF"
+  tail -c 32 "$file" | grep -q '%%EOF' || fail "$file is not complete"
+  command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || return 0
+  local info width height
+  info=$(pdfinfo "$file")
+  grep -qE '^Pages: +1$' <<<"$info" || fail "$file: not one page: $info"
+  read -r width height < <(sed -nE 's/^Page size: +([0-9.]+) x ([0-9.]+) pts.*/\1 \2/p' <<<"$info")
+  case $orientation in
+    portrait) awk -v w="$width" -v h="$height" 'BEGIN { exit !(w < h) }' ;;
+    landscape) awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > h) }' ;;
+  esac || fail "$file: a page of $width x $height pts is not $orientation"
+  local text
+  # Blanks, full-width ones too, come out of the PDF as runs of spaces.
+  text=$(pdftotext -layout "$file" - | sed 's/[ 　]//g')
+  grep -qF "$(sed 's/[ 　]//g' <<<"$name")" <<<"$text" || fail "$file does not name the project"
+  grep -qF "16,900,000." <<<"$text" || fail "$file does not show the construction price"
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Signals while a question waits: SIGTERM, SIGHUP and SIGINT sent to the
+# program, and Ctrl-C typed, after one report was printed. The terminal
+# comes back as it was, the last screen stays, the program dies of the
+# signal, and the report file holds exactly that one complete report (the
+# plain console's report of the same answers) with its PDF and no other
+# file. A signal before anything was printed leaves no file at all.
+set -euo pipefail
+here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
+source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
+source "$here/keihi_tmux_lib.sh"
+
+name='配水管布設工事'
+
+mkdir "$work/plain"
+(cd "$work/plain" && printf '%s\n' 1 "$name" N 2 12000000 '計算' Y 1 1 Y | "$keihi" >plain.out)
+reference=$(ls "$work/plain"/keihi-*.prn)
+
+# Ends the waiting program by the signal, typed (Ctrl-C) or sent to its pid,
+# and checks how it ended below the last screen, whose last row is given.
+end_by() {
+  local how=$1 last=$2 signal=$1
+  case $how in
+    C-c) press C-c; signal=INT ;;
+    *) kill -s "$how" "$(keihi_pid)" ;;
+  esac
+  local status=$((128 + $(kill -l "$signal")))
+  wait_for "rc=$status"
+  local r
+  r=$(row_of "$last")
+  [[ -n "$r" ]] || fail "$how: the last screen is gone"
+  # The shell's report of the signal, if it makes one, or the status comes next.
+  local next
+  next=$(row $((r + 1)))
+  [[ "$next" == "rc=$status" || "$next" == *Terminated* || "$next" == *Hangup* ]] ||
+    fail "$how: the row below the program holds [$next]"
+  expect_modes_restored
+}
+
+start_shell
+
+for how in TERM HUP INT C-c; do
+  rm -rf "${rundir:?}"/* "$rundir"/.[!.]* 2>/dev/null || true
+  start_keihi
+  road_to_result "$name"
+  print_b4
+  # Half an answer typed at the final question.
+  type_text "N"
+  # Read by the program before the signal, or the shell would get it after.
+  wait_for "${final_question}N"
+  end_by "$how" "${final_question}N"
+
+  files=$(report_files)
+  prn=$(grep -E '^keihi-[0-9]{8}-[0-9]{6}\.prn$' <<<"$files") || fail "$how: no .prn file: $files"
+  [[ "$files" == "$(printf '%s\n' "$prn" "${prn%.prn}-1.pdf" | sort)" ]] ||
+    fail "$how: other files than the report and its PDF: $files"
+  expect_one_b4_report "$rundir/$prn"
+  cmp -s "$rundir/$prn" "$reference" || fail "$how: the report is not the one printed"
+  tail -c 32 "$rundir/${prn%.prn}-1.pdf" | grep -q '%%EOF' || fail "$how: the PDF is not complete"
+done
+
+# Before anything was printed: no file is left behind.
+rm -rf "${rundir:?}"/*
+start_keihi
+road_to_result "$name"
+end_by TERM "${print_question% }"
+[[ -z "$(report_files)" ]] || fail "files without printing: $(report_files)"
+
+echo "signals: all checks passed"
