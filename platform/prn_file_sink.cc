@@ -27,7 +27,28 @@ OpenedFile openExclusive(const std::string& path) {
   return {fd, fd < 0 ? errno : 0};
 }
 
-std::string reason(int error) { return std::strerror(error); }
+// Why the file could not be made or written: the common causes in the
+// screen's own words, short enough to keep the status line on one row;
+// the system's words for the rest.
+std::string reason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "書き込む権限がありません";
+    case ENOSPC:
+    case EDQUOT:
+      return "空き容量がありません";
+    case EROFS:
+      return "読み取り専用です";
+    case ENOENT:
+    case ENOTDIR:
+      return "フォルダがありません";
+    case EFBIG:
+      return "ファイルが大きすぎます";
+    default:
+      return std::strerror(error);
+  }
+}
 
 // Makes the new directory entry durable with the first report in it.
 void syncDirectory(const std::string& directory) {
@@ -78,12 +99,11 @@ void PrnFileSink::finishReport() {
       lastWritten_ = true;
       status_ = "    印刷先: " + name_;
     } else {
-      status_ =
-          "    印刷できませんでした: " + name_ + " に書き込めません（" + reason(error_) + "）";
+      status_ = "    印刷できませんでした: " + name_ + "（" + reason(error_) + "）";
       undoReport();
     }
   } else if (failed_) {
-    status_ = "    印刷できませんでした: " + name_ + " を作成できません（" + reason(error_) + "）";
+    status_ = "    印刷できませんでした: " + name_ + "（" + reason(error_) + "）";
     name_.clear();
   }
   pending_.clear();

@@ -12,7 +12,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux poppler-utils
+  tmux poppler-utils procps
 )
 
 case "${1:-}" in

@@ -24,7 +24,7 @@ fi
 # program waits at the final question.
 start_fed full full.out
 
-readonly NO_SPACE='^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.prn に書き込めません（No space left on device）$'
+readonly NO_SPACE='^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.prn（空き容量がありません）$'
 
 feed N 2 12000000 計算 Y 1 1
 if wait_asked "$FINAL_QUESTION" 1; then

@@ -30,7 +30,7 @@ answers N 2 12000000 計算 Y 1 1 B 計算 Y 2 3 Y >denied.in
 RC=$?
 expect_status "printing into a locked directory" 0
 
-readonly DENIED='^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}\.prn を作成できません（Permission denied）$'
+readonly DENIED='^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}\.prn（書き込む権限がありません）$'
 # The row below each printing notice, and the question below that.
 mapfile -t status < <(awk -v notice="$NOTICE_ROW" '$0 == notice { getline; print; getline; print }' denied.out)
 if ((${#status[@]} != 4)); then

@@ -63,8 +63,8 @@ start_keihi
 road_to_result "$name"
 rm -rf "$rundir"
 print_b4
-status=$(screen | sed -n '6,7p' | tr -d '\n')
-[[ "$status" =~ ^"    印刷できませんでした: keihi-"[0-9]{8}-[0-9]{6}".prn を作成できません（No such file or directory）"$ ]] ||
+status=$(screen | sed -n '6p')
+[[ "$status" =~ ^"    印刷できませんでした: keihi-"[0-9]{8}-[0-9]{6}".prn（フォルダがありません）"$ ]] ||
   fail "the status line does not say the report could not be written: [$status]"
 answer B
 wait_prompt "$menu_prompt"

@@ -172,8 +172,8 @@ TEST_F(PrnFileSinkTest, ADirectoryThatCannotHoldTheFileIsReportedAndRetried) {
   PrnFileSink sink(options);
   PrinterStream stream(sink);
   printReportLines(stream, "lost");
-  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
-                                           " を作成できません（" + std::strerror(ENOENT) + "）");
+  EXPECT_EQ(stream.reportStatusLine(),
+            "    印刷できませんでした: " + kName + "（フォルダがありません）");
 
   // Once the directory is there, the next report is complete.
   fs::create_directory(dir_ / "later");
@@ -189,8 +189,8 @@ TEST_F(PrnFileSinkTest, APathThroughARegularFileIsReported) {
   PrnFileSink sink(options);
   PrinterStream stream(sink);
   printReportLines(stream, "lost");
-  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
-                                           " を作成できません（" + std::strerror(ENOTDIR) + "）");
+  EXPECT_EQ(stream.reportStatusLine(),
+            "    印刷できませんでした: " + kName + "（フォルダがありません）");
   EXPECT_EQ(sink.fileName(), "");
 }
 
@@ -201,8 +201,8 @@ TEST_F(PrnFileSinkTest, AReadOnlyDirectoryIsReported) {
   PrnFileSink sink(options());
   PrinterStream stream(sink);
   printReportLines(stream, "lost");
-  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
-                                           " を作成できません（" + std::strerror(EACCES) + "）");
+  EXPECT_EQ(stream.reportStatusLine(),
+            "    印刷できませんでした: " + kName + "（書き込む権限がありません）");
 }
 
 TEST_F(PrnFileSinkTest, AFullDeviceIsReportedAndTheNextReportIsComplete) {
@@ -216,8 +216,8 @@ TEST_F(PrnFileSinkTest, AFullDeviceIsReportedAndTheNextReportIsComplete) {
   PrnFileSink sink(options);
   PrinterStream stream(sink);
   printReportLines(stream, "lost");
-  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
-                                           " に書き込めません（" + std::strerror(ENOSPC) + "）");
+  EXPECT_EQ(stream.reportStatusLine(),
+            "    印刷できませんでした: " + kName + "（空き容量がありません）");
   EXPECT_EQ(fileCount(), 0);
 
   printReportLines(stream, "kept");
@@ -260,8 +260,8 @@ TEST_F(PrnFileSinkTest, AReportCutShortLeavesOnlyTheFinishedReports) {
     printReportLines(stream, "cut short");
   }
   EXPECT_EQ(readFile(dir_ / kName), first);
-  EXPECT_EQ(stream.reportStatusLine(), "    印刷できませんでした: " + kName +
-                                           " に書き込めません（" + std::strerror(EFBIG) + "）");
+  EXPECT_EQ(stream.reportStatusLine(),
+            "    印刷できませんでした: " + kName + "（ファイルが大きすぎます）");
 
   printReportLines(stream, "third");
   EXPECT_EQ(readFile(dir_ / kName), first + reportBytes("third"));
