@@ -4,32 +4,14 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/utf8.h"
+
 namespace {
 
 // What a terminal in a UTF-8 locale makes of a character's width.
 int widthOf(char32_t cp) {
   const int width = ::wcwidth(static_cast<wchar_t>(cp));
   return width < 0 ? 1 : width;
-}
-
-std::string utf8Of(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
 }
 
 }  // namespace
@@ -106,7 +88,8 @@ void VtScreen::print(char32_t cp) {
   std::vector<std::string>& line = cells_[row_];
   if (line[column_].empty() && column_ > 0) line[column_ - 1] = " ";
   if (column_ + width < columns_ && line[column_ + width].empty()) line[column_ + width] = " ";
-  line[column_] = utf8Of(cp);
+  line[column_].clear();
+  appendUtf8(line[column_], cp);
   if (width == 2) line[column_ + 1].clear();
   last_ = cp;
   if (column_ + width == columns_) {
