@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,9 +184,13 @@ void TerminalConsole::close() {
   int lastRow = grid_.lastUsedRow();
   if (grid_.cursor().column > 0) lastRow = std::max(lastRow, grid_.cursor().row);
   if (labelsOn_) lastRow = kLabelRow;
-  const int terminalRows = LINES;
+  // A window too small for the console holds only the notice: the shell
+  // goes on below its bottom row.
+  int terminalRows = LINES;
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) terminalRows = size.ws_row;
   endwin();
-  moveCursorAfterEnd(tooSmall_ ? terminalRows : lastRow + 1, terminalRows);
+  moveCursorBelow(tooSmall_ ? terminalRows - 1 : lastRow);
 
   delwin(screen_->text);
   delwin(screen_->labels);

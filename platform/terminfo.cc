@@ -72,12 +72,11 @@ void stayOnNormalScreen() {
   clearok(curscr, TRUE);
 }
 
-void moveCursorAfterEnd(int row, int terminalRows) {
+void moveCursorBelow(int row) {
   const char* address = tigetstr("cup");
-  if (!isString(address) || terminalRows < 1) return;
+  if (!isString(address)) return;
   output.clear();
-  const bool below = row >= terminalRows;
-  tputs(tiparm(address, below ? terminalRows - 1 : row, 0), 1, collect);
-  if (below) output += "\n";
+  tputs(tiparm(address, row < 0 ? 0 : row, 0), 1, collect);
+  if (row >= 0) output += "\n";
   writeAll(output);
 }

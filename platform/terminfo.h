@@ -16,7 +16,9 @@ bool canDriveTerminal(const char* term, int fd, std::string& reason);
 // once after the first refresh of a new screen.
 void stayOnNormalScreen();
 
-// After endwin: the cursor to the start of the row (0-based) of a terminal of
-// terminalRows rows; below the last row it goes to the last row and one line
-// end scrolls the screen up.
-void moveCursorAfterEnd(int row, int terminalRows);
+// After endwin: the cursor to the start of the row below the given one
+// (0-based): to that row, then one line end, which scrolls the screen up
+// when the row is the terminal's last. The row must be on the screen; no
+// other knowledge of the terminal's size is needed, which a resize under
+// way could make stale. Row -1 (nothing written) means the top-left.
+void moveCursorBelow(int row);
