@@ -8,9 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -19,26 +20,13 @@ namespace fs = std::filesystem;
 class NewFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "keihi-new-file-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = name;
+    dir_ = makeScratchDir("keihi-new-file");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { removeScratchDir(dir_); }
 
   std::string path(const char* name) const { return (dir_ / name).string(); }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> names() const { return fileNames(dir_); }
 
   fs::path dir_;
 };
@@ -61,16 +49,11 @@ class NewFileTest : public ::testing::Test {
   _exit(!written && error.find("cannot write") != std::string::npos ? 0 : 1);
 }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(NewFileTest, WritesTheWholeDataUnderTheNameAlone) {
   const std::string data = std::string("%PDF-1.5\n\0\xFF", 11) + std::string(200000, 'x');
   std::string error;
   ASSERT_TRUE(writeNewFile(path("report.pdf"), data, &error)) << error;
-  EXPECT_EQ(contents(path("report.pdf")), data);
+  EXPECT_EQ(readFile(path("report.pdf")), data);
   EXPECT_EQ(names(), std::vector<std::string>{"report.pdf"});
 }
 
@@ -100,16 +83,16 @@ TEST_F(NewFileTest, NeverReplacesWhatHoldsTheName) {
     const std::string other = path("other");
     row.prepare(target, other);
     const std::vector<std::string> before = names();
-    const std::string otherBefore = fs::exists(other) ? contents(other) : "(none)";
+    const std::string otherBefore = fs::exists(other) ? readFile(other) : "(none)";
 
     std::string error;
     EXPECT_FALSE(writeNewFile(target, "new data", &error));
     EXPECT_NE(error.find(target), std::string::npos) << error;
     EXPECT_NE(error.find("exists"), std::string::npos) << error;
     EXPECT_EQ(names(), before);
-    EXPECT_EQ(fs::exists(other) ? contents(other) : "(none)", otherBefore);
+    EXPECT_EQ(fs::exists(other) ? readFile(other) : "(none)", otherBefore);
     if (fs::is_regular_file(fs::symlink_status(target))) {
-      EXPECT_EQ(contents(target), "earlier");
+      EXPECT_EQ(readFile(target), "earlier");
     }
   }
 }

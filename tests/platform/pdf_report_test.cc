@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "tests/support/scratch_dir.h"
 
 // fontconfig keeps the patterns that pango and cairo cache for the whole
 // process and never frees them. Only allocations made inside fontconfig are
@@ -130,11 +131,6 @@ bool haveTools() {
                     "(scripts/install-deps.sh test)";                                \
   }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Text without any blank, ASCII or full-width: pdftotext spaces words by
 // its own measure, so the blanks are checked through the word positions.
 std::string withoutBlanks(std::string text) {
@@ -167,25 +163,13 @@ std::vector<Word> words(const std::string& pdf) {
 class PdfReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "keihi-pdf-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = name;
+    dir_ = makeScratchDir("keihi-pdf");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { removeScratchDir(dir_); }
 
   std::string path(const char* name) const { return (dir_ / name).string(); }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
+  std::vector<std::string> names() const { return fileNames(dir_); }
 
   // Writes the report and returns the PDF's path, or "" after a failure.
   std::string render(PaperSize paper, const std::string& bytes) {
@@ -363,7 +347,7 @@ TEST_F(PdfReportTest, NeverOverwritesAnEarlierFile) {
   std::string error;
   EXPECT_FALSE(writeReportPdf(pdf, PaperSize::B4Portrait, reportBytes(fixtureLines()), &error));
   EXPECT_NE(error.find(pdf), std::string::npos) << error;
-  EXPECT_EQ(contents(pdf), "earlier report");
+  EXPECT_EQ(readFile(pdf), "earlier report");
   EXPECT_EQ(names(), std::vector<std::string>{"report.pdf"});
 }
 

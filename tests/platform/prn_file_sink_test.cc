@@ -11,10 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/printer_stream.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 const LocalTime kTime{2026, 12, 20, 22, 15, 0};
 const std::string kName = "keihi-20261220-221500.prn";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -46,15 +39,10 @@ std::string reportBytes(const std::string& text) { return text + "\r\nsecond lin
 class PrnFileSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "keihi-prn-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeScratchDir("keihi-prn");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { removeScratchDir(dir_); }
 
   PrnFileSinkOptions options() const {
     PrnFileSinkOptions options;
@@ -63,11 +51,7 @@ class PrnFileSinkTest : public ::testing::Test {
     return options;
   }
 
-  int fileCount() const {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++count;
-    return count;
-  }
+  int fileCount() const { return static_cast<int>(fileNames(dir_).size()); }
 
   fs::path dir_;
 };
