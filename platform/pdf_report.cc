@@ -1,7 +1,9 @@
 #include "platform/pdf_report.h"
 
 #include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +70,14 @@ bool isTrailByte(unsigned char byte) {
 
 bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 
+// A Shift-JIS printer prints the JIS Roman set in its single bytes: the
+// yen sign at 0x5C and the overline at 0x7E, where ASCII has \ and ~.
+std::string_view printerGlyph(std::string_view unit) {
+  if (unit == "\x5C") return "¥";
+  if (unit == "\x7E") return "‾";
+  return {};
+}
+
 void append(GridLine& line, std::string_view utf8, int column) {
   line.text += utf8;
   line.columnAt.insert(line.columnAt.end(), utf8.size(), column);
@@ -96,6 +106,8 @@ GridLine parseLine(std::string_view bytes) {
         line.rules.push_back({column, 2, isDoubleRule});
       }
       append(line, "  ", column);
+    } else if (const std::string_view shown = printerGlyph(unit); !shown.empty()) {
+      append(line, shown, column);
     } else {
       const std::string decoded = decodeSjis(unit);
       std::size_t at = 0;
@@ -146,6 +158,18 @@ using OwnedMetrics = Owned<PangoFontMetrics, pango_font_metrics_unref>;
 using OwnedGlyphs = Owned<PangoGlyphString, pango_glyph_string_free>;
 using OwnedItem = Owned<PangoItem, pango_item_free>;
 using OwnedAttributes = Owned<PangoAttrList, pango_attr_list_unref>;
+
+// Whether the font is of the family by any of its names: fontconfig puts
+// first the name in the language of the locale ("IPAゴシック" under ja_JP).
+bool isFontFamily(PangoFont* font, const char* family) {
+  if (font == nullptr || !PANGO_IS_FC_FONT(font)) return false;
+  FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (g_ascii_strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+  }
+  return false;
+}
 
 cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -239,9 +263,7 @@ bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string*
   // fontconfig answers any family with some font: make sure it is this one.
   const OwnedObject loadedObject(pango_context_load_font(context, font.get()));
   auto* loaded = static_cast<PangoFont*>(loadedObject.get());
-  const OwnedFontDescription found(loaded != nullptr ? pango_font_describe(loaded) : nullptr);
-  const char* family = found ? pango_font_description_get_family(found.get()) : nullptr;
-  if (family == nullptr || g_ascii_strcasecmp(family, kFontFamily) != 0) {
+  if (!isFontFamily(loaded, kFontFamily)) {
     *error = std::string("font ") + kFontFamily + " not found (package fonts-ipafont-gothic)";
     return false;
   }

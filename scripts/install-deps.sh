@@ -12,28 +12,44 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux poppler-utils procps
+  tmux poppler-utils procps locales
 )
+# The estimators' own locales, in which the tests run the program too.
+test_locales=(ja_JP.UTF-8:UTF-8 ja_JP.eucJP:EUC-JP)
 
 case "${1:-}" in
-  run) wanted=("${run_packages[@]}") ;;
-  test) wanted=("${test_packages[@]}") ;;
+  run) wanted=("${run_packages[@]}") locales=() ;;
+  test) wanted=("${test_packages[@]}") locales=("${test_locales[@]}") ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
+
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+else
+  sudo=(sudo)
+fi
 
 missing=()
 for pkg in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
-if [[ $(id -u) -eq 0 ]]; then
-  sudo=()
-else
-  sudo=(sudo)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# Locales are compiled from the sources the package keeps; one that cannot
+# be made is left out (the tests that need it say they are skipped).
+have_locale() { locale -a 2>/dev/null | grep -qixF -- "$1"; }
+for entry in "${locales[@]}"; do
+  name=${entry%%:*} charmap=${entry#*:}
+  # locale -a spells the codeset in lower case without the hyphen.
+  short=${name%%.*}.$(tr -d '-' <<<"${name#*.}")
+  have_locale "$name" || have_locale "$short" && continue
+  echo "Generating locale $name"
+  "${sudo[@]}" localedef -i "${name%%.*}" -f "$charmap" "$name" ||
+    echo "cannot generate locale $name" >&2
+done

@@ -202,6 +202,19 @@ class PdfReportTest : public ::testing::Test {
     _exit(refused ? 0 : 1);
   }
 
+  // In a child process: renders with fontconfig's language set as the
+  // environment variable name sets it, and exits with 0 when the PDF is
+  // written. fontconfig reads the language once, on first use.
+  [[noreturn]] void renderInLanguage(const char* name, const char* value) {
+    setenv(name, value, 1);
+    std::string error;
+    const bool written = writeReportPdf(path("report.pdf"), PaperSize::B4Portrait,
+                                        reportBytes(fixtureLines()), &error);
+    if (!written) std::fprintf(stderr, "%s\n", error.c_str());
+    TearDown();
+    _exit(written ? 0 : 1);
+  }
+
   fs::path dir_;
 };
 
@@ -400,6 +413,31 @@ TEST_F(PdfReportTest, RefusesToRenderWithoutTheFont) {
     EXPECT_EXIT(renderWithFontsOnly(withOtherFont ? otherFont : std::nullopt),
                 ::testing::ExitedWithCode(0), "");
   }
+}
+
+// Under a Japanese locale fontconfig gives the family's Japanese name
+// first ("IPAゴシック"): the font is the same, and the PDF is made.
+TEST_F(PdfReportTest, FindsTheFontInEveryLanguage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* const settings[][2] = {
+      {"LANG", "ja_JP.UTF-8"}, {"LC_CTYPE", "ja_JP.eucJP"}, {"FC_LANG", "ja"}, {"LANG", "C.UTF-8"}};
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(std::string(setting[0]) + "=" + setting[1]);
+    EXPECT_EXIT(renderInLanguage(setting[0], setting[1]), ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// A Shift-JIS printer prints 0x5C as the yen sign and 0x7E as the overline;
+// the same bytes as the second half of a kanji ("表" is 0x95 0x5C) stay
+// that kanji.
+TEST_F(PdfReportTest, ShowsTheSingleBytesAsTheirPrinterGlyphs) {
+  SKIP_WITHOUT_POPPLER();
+  const std::string line =
+      encodeSjis("    工事名称　表").value() + "\x5C\x7E" + encodeSjis("ソ~").value();
+  const auto text =
+      run("pdftotext '" + render(PaperSize::A4Landscape, reportBytes({line})) + "' -");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_NE(withoutBlanks(*text).find("表¥‾ソ‾"), std::string::npos) << *text;
 }
 
 TEST(ReportPdfPath, NumbersTheReportsOfARun) {
