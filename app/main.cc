@@ -1,6 +1,9 @@
 // keihi: the indirect costs of a pipeline works estimate, on an 80-column
 // console, with reports written to a .prn file in the current directory.
+#include <unistd.h>
+
 #include <clocale>
+#include <csignal>
 #include <memory>
 
 #include "app/program.h"
@@ -9,8 +12,21 @@
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
 #include "platform/report_files_sink.h"
+#include "platform/standard_streams.h"
 
 int main() {
+  // Before any file is opened: a closed standard descriptor would give its
+  // number to the report file, and screen text would be written into it.
+  if (!makeStandardDescriptorsSafe()) {
+    constexpr char kMessage[] = "keihi: /dev/null を開けません\n";
+    (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    return 1;
+  }
+  // A file size limit must make a write fail (EFBIG, which the status line
+  // names and after which the half-written report is removed), not end the
+  // program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   // Character handling follows the user's locale (the terminal console
   // falls back to UTF-8 itself); numbers are read and written without it.
   std::setlocale(LC_CTYPE, "");
@@ -20,5 +36,5 @@ int main() {
   ReportFilesSink files(prn);
   PrinterStream printer(files);
   runProgram(*console, printer);
-  return 0;
+  return console->finishOutput() ? 0 : 1;
 }

@@ -40,6 +40,11 @@ class Console {
   // row. The line is returned as typed; nullopt when input has ended.
   virtual std::optional<std::string> readLine(std::string_view prompt) = 0;
 
+  // Writes out what is still held for the screen; false when some of the
+  // screen's output could not be written (the console has said why on
+  // standard error).
+  virtual bool finishOutput() { return true; }
+
   // A number in the plain number form: sign place, digits, one space.
   void writeNumber(float x);
 

@@ -5,13 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/failure_reason.h"
 
 namespace {
-
-std::string reason(const char* what, const std::string& path, int errorNumber) {
-  return std::string(what) + " " + path + ": " + std::strerror(errorNumber);
-}
 
 // Creates a temporary file beside path; -1 with errno set when none can be.
 int createTemporary(const std::string& path, std::string* temporary) {
@@ -32,6 +29,10 @@ bool writeAndClose(int fd, std::string_view data) {
     const ssize_t written = write(fd, data.data(), data.size());
     if (written < 0) {
       ok = errno == EINTR;
+    } else if (written == 0) {
+      // Nothing taken and no reason given: the device is full.
+      errno = ENOSPC;
+      ok = false;
     } else {
       data.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -63,16 +64,16 @@ bool writeNewFile(const std::string& path, std::string_view data, std::string* e
   std::string temporary;
   const int fd = createTemporary(path, &temporary);
   if (fd < 0) {
-    *error = reason("cannot create", path, errno);
+    *error = failureReason(errno);
     return false;
   }
   if (!writeAndClose(fd, data)) {
-    *error = reason("cannot write", path, errno);
+    *error = failureReason(errno);
     unlink(temporary.c_str());
     return false;
   }
   if (!moveWithoutReplacing(temporary, path)) {
-    *error = reason("cannot create", path, errno);
+    *error = failureReason(errno);
     unlink(temporary.c_str());
     return false;
   }

@@ -8,6 +8,6 @@
 // there, not even a symbolic link: the data goes to a temporary file beside
 // path first and is flushed to disk, and only then is that file moved to
 // path, in one step that fails when the name is taken. So path holds either
-// nothing or the complete data. On failure: false, the reason in *error,
-// and no file left behind.
+// nothing or the complete data. On failure: false, the reason in *error
+// (in failureReason's words) and no file left behind.
 bool writeNewFile(const std::string& path, std::string_view data, std::string* error);

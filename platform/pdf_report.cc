@@ -129,7 +129,7 @@ bool splitReport(std::string_view bytes, std::vector<GridLine>* lines, std::stri
   if (formFeed != std::string_view::npos) {
     const std::string_view after = bytes.substr(formFeed + 1);
     if (!after.empty() && after != "\r\n") {
-      *error = "the report holds more than one page";
+      *error = "1ページに収まりません";
       return false;
     }
     bytes = bytes.substr(0, formFeed);
@@ -264,7 +264,7 @@ bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string*
   const OwnedObject loadedObject(pango_context_load_font(context, font.get()));
   auto* loaded = static_cast<PangoFont*>(loadedObject.get());
   if (!isFontFamily(loaded, kFontFamily)) {
-    *error = std::string("font ") + kFontFamily + " not found (package fonts-ipafont-gothic)";
+    *error = std::string(kFontFamily) + "がありません";
     return false;
   }
   const OwnedMetrics metrics(pango_font_get_metrics(loaded, nullptr));
@@ -285,7 +285,7 @@ bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string*
   const cairo_status_t status =
       drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS) {
-    *error = std::string("cannot render the PDF: ") + cairo_status_to_string(status);
+    *error = "PDFを描けません";
     return false;
   }
   return true;

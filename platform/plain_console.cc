@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <string>
 
+#include "platform/failure_reason.h"
 #include "platform/line_input.h"
 #include "platform/utf8.h"
 
@@ -44,7 +47,27 @@ std::string plainEcho(std::string_view line) {
 PlainConsole::PlainConsole(std::FILE* in, std::FILE* out)
     : in_(in), out_(out), echo_(isatty(fileno(in)) == 0) {}
 
-void PlainConsole::clearScreen() { std::fputc('\f', out_); }
+void PlainConsole::checkOutput() {
+  if (outputFailed_ || std::ferror(out_) == 0) return;
+  outputFailed_ = true;
+  const std::string message = "keihi: 標準出力に書き込めません（" + failureReason(errno) + "）\n";
+  std::fputs(message.c_str(), stderr);
+}
+
+void PlainConsole::flush() {
+  std::fflush(out_);
+  checkOutput();
+}
+
+bool PlainConsole::finishOutput() {
+  flush();
+  return !outputFailed_;
+}
+
+void PlainConsole::clearScreen() {
+  std::fputc('\f', out_);
+  checkOutput();
+}
 
 void PlainConsole::setColor(int /*code*/) {}
 
@@ -55,19 +78,25 @@ void PlainConsole::showKeyLabels(bool /*on*/) {}
 void PlainConsole::writeText(std::string_view text) {
   // An empty view may carry a null pointer, which fwrite must not be given.
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out_);
+  checkOutput();
 }
 
 void PlainConsole::writeLine(std::string_view text) {
   writeText(text);
   std::fputc('\n', out_);
+  checkOutput();
 }
 
-void PlainConsole::beep() { std::fputc('\a', out_); }
+void PlainConsole::beep() {
+  std::fputc('\a', out_);
+  checkOutput();
+}
 
 std::optional<std::string> PlainConsole::readLine(std::string_view prompt) {
   writeText(prompt);
   writeText("? ");
-  std::fflush(out_);
+  flush();
+  if (outputFailed_) return std::nullopt;
 
   std::string line;
   bool ended = false;
@@ -83,11 +112,11 @@ std::optional<std::string> PlainConsole::readLine(std::string_view prompt) {
   if (ended && line.empty()) {
     // Leave the output ending in a line end, as the screen's cursor would.
     std::fputc('\n', out_);
-    std::fflush(out_);
+    flush();
     return std::nullopt;
   }
   if (line.ends_with('\r')) line.pop_back();
   if (echo_) writeLine(plainEcho(line));
-  std::fflush(out_);
+  flush();
   return line;
 }

@@ -7,6 +7,10 @@
 // line read is echoed with a line end, so the output reads as the screen
 // would; the echo shows control characters in caret notation ("^[") and
 // bytes that are not UTF-8 as U+FFFD.
+//
+// Output that cannot be written (a full disk, a closed pipe when SIGPIPE is
+// ignored) ends the input: the program stops asking questions nobody can
+// read, says why on standard error, and finishOutput tells it failed.
 #pragma once
 
 #include <cstdio>
@@ -31,11 +35,17 @@ class PlainConsole : public Console {
   // A line longer than the line rules allow is kept only in part, enough to
   // be refused as too long, and the rest of it is discarded.
   std::optional<std::string> readLine(std::string_view prompt) override;
+  bool finishOutput() override;
 
  private:
+  // Notes a failed write to out (errno tells why) the first time.
+  void checkOutput();
+  void flush();
+
   std::FILE* in_;
   std::FILE* out_;
   bool echo_;
+  bool outputFailed_ = false;
 };
 
 // The echo form of a typed line: printable, with no control character.

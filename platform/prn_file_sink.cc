@@ -10,6 +10,8 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/failure_reason.h"
+
 namespace {
 
 // How many names of one second are tried before giving up.
@@ -25,29 +27,6 @@ LocalTime systemLocalTime() {
 OpenedFile openExclusive(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   return {fd, fd < 0 ? errno : 0};
-}
-
-// Why the file could not be made or written: the common causes in the
-// screen's own words, short enough to keep the status line on one row;
-// the system's words for the rest.
-std::string reason(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return "書き込む権限がありません";
-    case ENOSPC:
-    case EDQUOT:
-      return "空き容量がありません";
-    case EROFS:
-      return "読み取り専用です";
-    case ENOENT:
-    case ENOTDIR:
-      return "フォルダがありません";
-    case EFBIG:
-      return "ファイルが大きすぎます";
-    default:
-      return std::strerror(error);
-  }
 }
 
 // Makes the new directory entry durable with the first report in it.
@@ -81,10 +60,9 @@ PrnFileSink::~PrnFileSink() { closeFile(/*removeIfEmpty=*/true); }
 void PrnFileSink::write(std::string_view bytes) {
   if (bytes.empty() || failed_) return;
   // A file removed or moved away since the last report would take this one
-  // out of sight while the status line names it: start a new file instead.
-  if (fd_ >= 0 && pending_.empty() && !fileStandsUnderItsName()) {
-    closeFile(/*removeIfEmpty=*/false);
-  }
+  // out of sight while the status line names it, and one emptied or added
+  // to is someone else's now: leave it and start a new file.
+  if (fd_ >= 0 && pending_.empty() && !fileIsAsWritten()) closeFile(/*removeIfEmpty=*/false);
   if (fd_ < 0 && !create()) {
     failed_ = true;
     return;
@@ -99,11 +77,11 @@ void PrnFileSink::finishReport() {
       lastWritten_ = true;
       status_ = "    印刷先: " + name_;
     } else {
-      status_ = "    印刷できませんでした: " + name_ + "（" + reason(error_) + "）";
+      status_ = "    印刷できませんでした: " + name_ + "（" + failureReason(error_) + "）";
       undoReport();
     }
   } else if (failed_) {
-    status_ = "    印刷できませんでした: " + name_ + "（" + reason(error_) + "）";
+    status_ = "    印刷できませんでした: " + name_ + "（" + failureReason(error_) + "）";
     name_.clear();
   }
   pending_.clear();
@@ -119,6 +97,7 @@ bool PrnFileSink::create() {
     if (file.fd >= 0) {
       fd_ = file.fd;
       finishedSize_ = 0;
+      markWritten();
       return true;
     }
     error_ = file.error;
@@ -130,6 +109,12 @@ bool PrnFileSink::create() {
 }
 
 bool PrnFileSink::writeReport() {
+  // Earlier reports changed while this one was made: it goes to a file of
+  // its own.
+  if (finishedSize_ > 0 && !fileIsAsWritten()) {
+    closeFile(/*removeIfEmpty=*/false);
+    if (!create()) return false;
+  }
   std::uint64_t offset = finishedSize_;
   std::size_t done = 0;
   while (done < pending_.size()) {
@@ -154,6 +139,7 @@ bool PrnFileSink::writeReport() {
   }
   if (finishedSize_ == 0) syncDirectory(options_.directory);
   finishedSize_ = offset;
+  markWritten();
   return true;
 }
 
@@ -164,14 +150,43 @@ void PrnFileSink::undoReport() {
     closeFile(/*removeIfEmpty=*/true);
     return;
   }
-  ::ftruncate(fd_, static_cast<off_t>(finishedSize_));
+  // Should the cut fail, the file ends in part of a report: no report may
+  // follow that, so the next one starts a new file.
+  if (::ftruncate(fd_, static_cast<off_t>(finishedSize_)) != 0 || ::fsync(fd_) != 0) {
+    closeFile(/*removeIfEmpty=*/false);
+    return;
+  }
+  markWritten();
 }
+
+void PrnFileSink::markWritten() {
+  if (::fstat(fd_, &written_) != 0) written_ = {};
+}
+
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
 
 bool PrnFileSink::fileStandsUnderItsName() const {
   struct stat opened {};
   struct stat named {};
   return ::fstat(fd_, &opened) == 0 && ::lstat(path_.c_str(), &named) == 0 &&
          S_ISREG(named.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The size tells a file emptied or added to; the change time, which no one
+// can set back, tells one written over in place (also one whose mode was
+// changed: left alone as well, which costs only a new file).
+bool PrnFileSink::fileIsAsWritten() const {
+  struct stat now {};
+  return fileStandsUnderItsName() && ::fstat(fd_, &now) == 0 &&
+         static_cast<std::uint64_t>(now.st_size) == finishedSize_ &&
+         now.st_size == written_.st_size && sameTime(now.st_mtim, written_.st_mtim) &&
+         sameTime(now.st_ctim, written_.st_ctim);
 }
 
 void PrnFileSink::closeFile(bool removeIfEmpty) {

@@ -8,8 +8,12 @@
 // finished reports: when a report cannot be written, the file is cut back
 // to the end of the last finished one (or removed when it holds none), the
 // status line says why, and the next report tries again. A report that
-// finds its file removed or moved away since the last one starts a new file.
+// finds its file removed, moved away or changed by someone else since the
+// last one (emptied, added to, written over) leaves it alone and starts a
+// new file.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +78,10 @@ class PrnFileSink : public PrinterSink {
   void undoReport();
   // Whether the open file is still the regular file at path_.
   bool fileStandsUnderItsName() const;
+  // Whether it also holds just what this sink wrote: as written_ says.
+  bool fileIsAsWritten() const;
+  // Notes the file's state after a write of this sink.
+  void markWritten();
   void closeFile(bool removeIfEmpty);
 
   PrnFileSinkOptions options_;
@@ -81,6 +89,7 @@ class PrnFileSink : public PrinterSink {
   std::string name_;
   std::string path_;
   std::uint64_t finishedSize_ = 0;  // bytes of the finished reports on disk
+  struct stat written_ {};          // the file as the last write left it
   std::string pending_;             // the report under way
   bool failed_ = false;             // the report under way cannot be written
   int error_ = 0;

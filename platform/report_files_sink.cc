@@ -1,14 +1,35 @@
 #include "platform/report_files_sink.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <utility>
 
+#include "platform/failure_reason.h"
 #include "platform/pdf_report.h"
 
 namespace {
 
+// How many names one report's PDF may try, as for the .prn file.
+constexpr int kMaxPdfSuffix = 999;
+
 std::string baseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "keihi-20261220-221500-1.pdf", then "keihi-20261220-221500-1-2.pdf" ...
+std::string pdfPathWithSuffix(const std::string& path, int suffix) {
+  if (suffix == 1) return path;
+  constexpr std::string_view kPdf = ".pdf";
+  return path.substr(0, path.size() - kPdf.size()) + "-" + std::to_string(suffix) +
+         std::string(kPdf);
+}
+
+// Anything under the name, a link to nowhere included.
+bool nameTaken(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -31,13 +52,22 @@ void ReportFilesSink::finishReport() {
       reports_ = 0;
     }
     ++reports_;
-    const std::string pdfPath = reportPdfPath(prnPath_, reports_);
-    std::string error;
-    if (writePdf_(pdfPath, paper_, report_, &error)) {
-      status_ += "、" + baseName(pdfPath);
-    } else {
-      status_ += "（PDFは作成できません: " + error + "）";
-    }
+    status_ += writePdf(reportPdfPath(prnPath_, reports_));
   }
   report_.clear();
+}
+
+std::string ReportFilesSink::writePdf(const std::string& path) {
+  // A name already taken (by a file of an earlier run, say) is passed over
+  // as the .prn file's names are.
+  std::string error = failureReason(EEXIST);
+  for (int suffix = 1; suffix <= kMaxPdfSuffix; ++suffix) {
+    const std::string candidate = pdfPathWithSuffix(path, suffix);
+    if (nameTaken(candidate)) continue;
+    if (writePdf_(candidate, paper_, report_, &error)) return "、" + baseName(candidate);
+    // Taken while the page was made: the next name. Any other failure
+    // would fail again.
+    if (!nameTaken(candidate)) break;
+  }
+  return "（PDFなし: " + error + "）";
 }

@@ -1,7 +1,7 @@
 // The printed reports as files: the printer stream in the run's .prn file,
 // and each report that went into it also as a PDF page of the paper set in
 // the printer, keihi-YYYYMMDD-HHMMSS-N.pdf beside it (N counting the reports
-// of that .prn file from 1).
+// of that .prn file from 1; -2, -3 ... after N when the name is taken).
 #pragma once
 
 #include <functional>
@@ -27,6 +27,10 @@ class ReportFilesSink : public PrinterSink {
   std::string statusLine() const override { return status_; }
 
  private:
+  // Writes the report under path, or under its -2, -3 ... form when path is
+  // taken; what the status line adds: the PDF's name, or why there is none.
+  std::string writePdf(const std::string& path);
+
   PrnFileSink& prn_;
   PdfWriter writePdf_;
   PaperSize paper_ = PaperSize::B4Portrait;

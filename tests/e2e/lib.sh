@@ -221,8 +221,8 @@ expect_printed() {
   pdf=${file%.prn}-$n.pdf
   if [[ $line == "    印刷先: $file、$pdf" ]]; then
     if [[ ! -f $dir/$pdf ]]; then fail "$what: the status line names $pdf, which is not there"; fi
-  elif [[ $line != "    印刷先: $file（PDFは作成できません: "*"）" ]]; then
-    fail "$what: status line '$line', expected '    印刷先: $file、$pdf' or '    印刷先: $file（PDFは作成できません: ...）'"
+  elif [[ $line != "    印刷先: $file（PDFなし: "*"）" ]]; then
+    fail "$what: status line '$line', expected '    印刷先: $file、$pdf' or '    印刷先: $file（PDFなし: ...）'"
   fi
 }
 

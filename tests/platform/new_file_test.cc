@@ -37,7 +37,7 @@ class NewFileTest : public ::testing::Test {
   if (getuid() == 0 && setuid(65534) != 0) _exit(2);
   std::string error;
   const bool written = writeNewFile(target, "data", &error);
-  _exit(!written && error.find("Permission denied") != std::string::npos ? 0 : 1);
+  _exit(!written && error == "書き込む権限がありません" ? 0 : 1);
 }
 
 [[noreturn]] void writeBeyondAFileSizeLimit(const std::string& target) {
@@ -46,7 +46,7 @@ class NewFileTest : public ::testing::Test {
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
   std::string error;
   const bool written = writeNewFile(target, std::string(100000, 'x'), &error);
-  _exit(!written && error.find("cannot write") != std::string::npos ? 0 : 1);
+  _exit(!written && error == "ファイルが大きすぎます" ? 0 : 1);
 }
 
 TEST_F(NewFileTest, WritesTheWholeDataUnderTheNameAlone) {
@@ -87,8 +87,7 @@ TEST_F(NewFileTest, NeverReplacesWhatHoldsTheName) {
 
     std::string error;
     EXPECT_FALSE(writeNewFile(target, "new data", &error));
-    EXPECT_NE(error.find(target), std::string::npos) << error;
-    EXPECT_NE(error.find("exists"), std::string::npos) << error;
+    EXPECT_EQ(error, "使える名前がありません");
     EXPECT_EQ(names(), before);
     EXPECT_EQ(fs::exists(other) ? readFile(other) : "(none)", otherBefore);
     if (fs::is_regular_file(fs::symlink_status(target))) {
@@ -101,8 +100,7 @@ TEST_F(NewFileTest, FailsInADirectoryThatDoesNotExist) {
   const std::string target = path("missing/report.pdf");
   std::string error;
   EXPECT_FALSE(writeNewFile(target, "data", &error));
-  EXPECT_NE(error.find(target), std::string::npos) << error;
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(error, "フォルダがありません");
   EXPECT_TRUE(names().empty());
 }
 

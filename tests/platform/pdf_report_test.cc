@@ -359,7 +359,7 @@ TEST_F(PdfReportTest, NeverOverwritesAnEarlierFile) {
   std::ofstream(pdf) << "earlier report";
   std::string error;
   EXPECT_FALSE(writeReportPdf(pdf, PaperSize::B4Portrait, reportBytes(fixtureLines()), &error));
-  EXPECT_NE(error.find(pdf), std::string::npos) << error;
+  EXPECT_EQ(error, "使える名前がありません");
   EXPECT_EQ(readFile(pdf), "earlier report");
   EXPECT_EQ(names(), std::vector<std::string>{"report.pdf"});
 }
@@ -373,9 +373,9 @@ TEST_F(PdfReportTest, FailsWithoutLeavingAFile) {
   };
   const Row rows[] = {
       {"missing directory", path("missing/report.pdf"), reportBytes(fixtureLines()),
-       "No such file or directory"},
+       "フォルダがありません"},
       {"two pages", path("report.pdf"), reportBytes({"one"}) + reportBytes({"two"}),
-       "more than one page"},
+       "1ページに収まりません"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -102,6 +102,38 @@ TEST_F(PlainConsoleTest, RefusedAnswersAreAskedAgain) {
 }
 
 // The echo is the terminal's own when the answers come from one.
+// Output that cannot be written ends the input at the next question, says
+// why on standard error, and the end of the output tells the caller.
+TEST(PlainConsoleOutputFailure, EndsTheInputAndIsReported) {
+  std::FILE* in = std::tmpfile();
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  ASSERT_NE(in, nullptr);
+  std::fputs("answer\nnext\n", in);
+  std::rewind(in);
+  {
+    PlainConsole console(in, full);
+    console.writeLine("screen text");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(console.readLine("question"), std::nullopt);
+    EXPECT_EQ(console.readLine("again"), std::nullopt);
+    EXPECT_FALSE(console.finishOutput());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "keihi: 標準出力に書き込めません（空き容量がありません）\n");
+  }
+  // Nothing of the input was taken.
+  EXPECT_EQ(std::getc(in), 'a');
+  std::fclose(full);
+  std::fclose(in);
+}
+
+TEST_F(PlainConsoleTest, FinishesAnOutputThatWasWritten) {
+  PlainConsole& plain = console("");
+  plain.writeLine("text");
+  EXPECT_TRUE(plain.finishOutput());
+  EXPECT_EQ(output(), "text\n");
+}
+
 TEST(PlainConsoleOnATerminal, DoesNotEchoTheLine) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0) GTEST_SKIP() << "no pseudo-terminals here";

@@ -150,6 +150,48 @@ TEST_F(PrnFileSinkTest, AReportAfterItsFileIsGoneStartsANewFile) {
   }
 }
 
+// A file someone else emptied, added to or wrote over since the last
+// report is theirs: the next report leaves it as it is (no zeros where the
+// earlier reports stood, nothing written over the added bytes) and starts
+// a new file, which the status line names.
+TEST_F(PrnFileSinkTest, AReportAfterItsFileWasChangedStartsANewFile) {
+  struct Row {
+    const char* name;
+    void (*change)(const fs::path& file);
+  };
+  const Row rows[] = {
+      {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
+      {"added to",
+       [](const fs::path& file) {
+         std::ofstream(file, std::ios::binary | std::ios::app) << "note\n";
+       }},
+      {"written over in place",
+       [](const fs::path& file) {
+         std::fstream stream(file, std::ios::binary | std::ios::in | std::ios::out);
+         stream << "FIRST";
+       }},
+  };
+  const std::string second = "keihi-20261220-221500-2.prn";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PrnFileSink sink(options());
+    PrinterStream stream(sink);
+    printReportLines(stream, "first");
+    row.change(dir_ / kName);
+    const std::string changed = readFile(dir_ / kName);
+
+    printReportLines(stream, "second");
+    EXPECT_EQ(readFile(dir_ / kName), changed);
+    EXPECT_EQ(readFile(dir_ / second), reportBytes("second"));
+    EXPECT_EQ(stream.reportStatusLine(), "    印刷先: " + second);
+
+    printReportLines(stream, "third");
+    EXPECT_EQ(readFile(dir_ / second), reportBytes("second") + reportBytes("third"));
+    fs::remove(dir_ / kName);
+    fs::remove(dir_ / second);
+  }
+}
+
 TEST_F(PrnFileSinkTest, ADirectoryThatCannotHoldTheFileIsReportedAndRetried) {
   PrnFileSinkOptions options = this->options();
   options.directory = (dir_ / "later").string();
