@@ -77,5 +77,14 @@ bool writeNewFile(const std::string& path, std::string_view data, std::string* e
     unlink(temporary.c_str());
     return false;
   }
+  const std::size_t slash = path.rfind('/');
+  syncDirectory(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
   return true;
+}
+
+void syncDirectory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }

@@ -11,3 +11,8 @@
 // nothing or the complete data. On failure: false, the reason in *error
 // (in failureReason's words) and no file left behind.
 bool writeNewFile(const std::string& path, std::string_view data, std::string* error);
+
+// Flushes the entries of a directory to disk, so that a file just made in
+// it keeps its name after a crash. Best effort: a failure changes nothing
+// of what is in the file.
+void syncDirectory(const std::string& directory);

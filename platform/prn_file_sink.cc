@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/failure_reason.h"
+#include "platform/new_file.h"
 
 namespace {
 
@@ -27,14 +28,6 @@ LocalTime systemLocalTime() {
 OpenedFile openExclusive(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   return {fd, fd < 0 ? errno : 0};
-}
-
-// Makes the new directory entry durable with the first report in it.
-void syncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -137,6 +130,7 @@ bool PrnFileSink::writeReport() {
     error_ = errno;
     return false;
   }
+  // The new directory entry, durable with the first report in it.
   if (finishedSize_ == 0) syncDirectory(options_.directory);
   finishedSize_ = offset;
   markWritten();
@@ -195,6 +189,7 @@ void PrnFileSink::closeFile(bool removeIfEmpty) {
   if (removeIfEmpty && finishedSize_ == 0 && fileStandsUnderItsName()) ::unlink(path_.c_str());
   ::close(fd_);
   fd_ = -1;
+  finishedSize_ = 0;
   name_.clear();
   path_.clear();
 }
