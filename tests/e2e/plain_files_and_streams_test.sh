@@ -14,6 +14,8 @@
 # - what standard error must say, if anything.
 # A row whose locale or mount this machine cannot give is skipped, and the
 # test ends as skipped, naming them, when every other row held.
+# The helpers below are called from the table, through eval.
+# shellcheck disable=SC2317
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -23,6 +25,8 @@ road=(N 2 12000000 計算 Y 1 1)
 answers "${road[@]}" Y >road.in
 answers "${road[@]}" B 計算 Y 1 1 Y >road2.in
 answers 1 '工事¥‾' "${road[@]}" Y >yen.in
+# The inputs the rows of the table read.
+# shellcheck disable=SC2034
 readonly ROAD=$PWD/road.in ROAD2=$PWD/road2.in YEN=$PWD/yen.in
 
 # The bytes of one report, from a run in C.UTF-8 that nothing disturbs.
@@ -62,7 +66,7 @@ stamps() {
 take_all_prn_names() {
   local stamp
   for stamp in $(stamps); do
-    printf "keihi-$stamp.prn\n"
+    printf 'keihi-%s.prn\n' "$stamp"
     seq -f "keihi-$stamp-%g.prn" 2 999
   done | xargs touch
 }
@@ -188,8 +192,8 @@ ROWS=(
   "standard input closed^^keihi <&- >\$OUT 2>\$ERR^0^0^-^^"
   "standard output closed, two reports^^keihi <\$ROAD2 >&- 2>\$ERR^0^2^-^^"
   "standard error closed, fontconfig warning^^FONTCONFIG_FILE=/nonexistent.conf keihi <\$ROAD2 >\$OUT 2>&-^0^2^pdf:-2^^"
-  "file size limit 2 KiB^^(ulimit -f 2; keihi <\$ROAD 2>\$ERR) | cat >\$OUT^0^0^failed:ファイルが大きすぎます^^"
-  "file size limit 8 KiB^^(ulimit -f 8; keihi <\$ROAD 2>\$ERR) | cat >\$OUT^0^1^nopdf:ファイルが大きすぎます^^"
+  "file size limit 2 KiB^^(ulimit -f 2; keihi <\$ROAD 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^0^0^failed:ファイルが大きすぎます^^"
+  "file size limit 8 KiB^^(ulimit -f 8; keihi <\$ROAD 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^0^1^nopdf:ファイルが大きすぎます^^"
   "device too small for the PDF^mount_small_device^keihi <\$ROAD >\$OUT 2>\$ERR^0^1^nopdf:空き容量がありません^^"
   "every .prn name taken^take_all_prn_names^keihi <\$ROAD >\$OUT 2>\$ERR^0^0^failed:使える名前がありません^^"
   "PDF names taken^take_pdf_names^keihi <\$ROAD >\$OUT 2>\$ERR^0^1^pdf:-1-3^^"
@@ -264,7 +268,7 @@ run_row() {
   expect_status "$ROW" "$status"
 
   # What was here is as it was; anything new is a report file or a PDF.
-  local before_names after_names prn_new=() other=() file
+  local prn_new=() other=() file
   while IFS= read -r file; do
     case $file in
       keihi-*.prn) prn_new+=("$file") ;;
