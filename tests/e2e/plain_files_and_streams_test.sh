@@ -161,7 +161,8 @@ close_output_after_report() {
     sleep 0.05
   done
   exec 4<&-
-  answers Y >&3 2>/dev/null
+  # The program may have ended already, at its first write.
+  (trap '' PIPE && answers Y >&3) 2>/dev/null
   exec 3>&-
   wait "$pid"
 }
