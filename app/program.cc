@@ -11,6 +11,7 @@
 #include "app/settings_screen.h"
 #include "calc/estimate.h"
 #include "output/report.h"
+#include "platform/ending_signals.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ FlowState paperChoice(Flow& flow) { return choosePaper(flow.printOptions, flow.c
 FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.console); }
 
 // The report, then where it went (or why it could not be written) on the
-// row below the printing notice.
+// row below the printing notice. A signal that would end the program waits
+// until the report's files are whole (or gone) and the status line is shown.
 FlowState printing(Flow& flow) {
+  const EndingSignalHold hold;
   flow.printer.setPaper(reportPaper(flow.printOptions));
   printReport(flow.estimate, flow.printOptions, flow.console, flow.printer);
   flow.console.setColor(kPlainColour);

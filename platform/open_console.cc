@@ -11,10 +11,10 @@
 #include "platform/terminfo.h"
 
 std::unique_ptr<Console> openConsole() {
-  std::string reason;
+  std::string error;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
-      canDriveTerminal(std::getenv("TERM"), STDOUT_FILENO, reason)) {
-    if (auto terminal = TerminalConsole::open(reason)) return terminal;
+      canDriveTerminal(std::getenv("TERM"), STDOUT_FILENO, &error)) {
+    if (auto terminal = TerminalConsole::open(&error)) return terminal;
   }
   // Plain mode is the console for every other case, so the reason why the
   // terminal could not be used is not shown.

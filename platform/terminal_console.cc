@@ -9,14 +9,19 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
+#include "platform/ending_signals.h"
 #include "platform/line_editor.h"
 #include "platform/sjis.h"
+#include "platform/terminal_escapes.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_size.h"
 #include "platform/terminfo.h"
 #include "platform/utf8.h"
 
@@ -37,11 +42,6 @@ constexpr std::array<short, 8> kCursesColors = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
-// The signals that end the program with the terminal given back first.
-constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-volatile std::sig_atomic_t pendingSignal = 0;
-
 // The open console, closed at exit when the program ends by std::exit
 // without destroying it.
 TerminalConsole* liveConsole = nullptr;
@@ -49,14 +49,6 @@ TerminalConsole* liveConsole = nullptr;
 void closeLiveConsole() {
   if (liveConsole != nullptr) liveConsole->close();
 }
-
-// Only notes the signal: the terminal is restored by the waiting loop, where
-// ncurses may be called safely.
-void noteSignal(int signal) {
-  if (pendingSignal == 0) pendingSignal = signal;
-}
-
-bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 
 wchar_t firstCharacter(const std::string& text) {
   std::size_t pos = 0;
@@ -78,33 +70,29 @@ struct TerminalConsole::Screen {
   WINDOW* text = nullptr;    // the 24 text rows
   WINDOW* labels = nullptr;  // the label row
   bool colors = false;
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  std::array<bool, kEndingSignals.size()> installed{};
+  // LINES and COLUMNS before ncurses sets them itself.
+  std::optional<std::string> linesAtStart;
+  std::optional<std::string> columnsAtStart;
+  EscapeDecoder escapes;
+  std::chrono::steady_clock::time_point escapeDeadline;
 };
 
+// What one read gave the editor.
 struct TerminalConsole::Key {
-  enum Kind {
-    None,       // handled on the way (a function key, a resize)
-    Character,  // cp
-    Enter,
-    Backspace,
-    Delete,
-    Left,
-    Right,
-    Home,
-    End,
-    KillToStart,
-    EndOfInputKey,  // Ctrl-D
-    Closed,         // the terminal has gone
-    Refused,        // a key or control character that types nothing
+  enum class Read {
+    Nothing,  // handled on the way (a function key, a resize, an escape string)
+    Pressed,  // kind and, for a character, cp
+    Ended,    // the input has ended: the terminal has gone, or Ctrl-D where
+              // nothing can be edited
   };
-  Kind kind = None;
+  Read read = Read::Nothing;
+  KeyKind kind = KeyKind::Refused;
   char32_t cp = 0;
 };
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& reason) {
+std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole());
-  if (!console->start(reason)) return nullptr;
+  if (!console->start(error)) return nullptr;
   return console;
 }
 
@@ -112,36 +100,31 @@ TerminalConsole::TerminalConsole() : screen_(std::make_unique<Screen>()) {}
 
 TerminalConsole::~TerminalConsole() { close(); }
 
-bool TerminalConsole::start(std::string& reason) {
+bool TerminalConsole::start(std::string* error) {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
       std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-    reason = "no UTF-8 locale (C.UTF-8) for the terminal";
+    *error = "no UTF-8 locale (C.UTF-8) for the terminal";
     closed_ = true;
     return false;
   }
 
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction current {};
-    sigaction(kEndingSignals[i], nullptr, &current);
-    if (current.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    struct sigaction action {};
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a wait for a key returns at once
-    sigaction(kEndingSignals[i], &action, &screen_->previous[i]);
-    screen_->installed[i] = true;
-  }
+  // Only noted by the handler: the terminal is restored where ncurses may
+  // be called safely, by the wait for a key or at the end of a hold.
+  catchEndingSignals(closeLiveConsole);
 
-  // The size comes from the terminal itself, not from LINES or COLUMNS.
+  for (auto [name, kept] : {std::pair{"LINES", &screen_->linesAtStart},
+                            std::pair{"COLUMNS", &screen_->columnsAtStart}}) {
+    if (const char* value = std::getenv(name)) *kept = value;
+  }
+  // The size comes from the terminal itself, and from LINES or COLUMNS only
+  // when the terminal does not know it.
   use_tioctl(TRUE);
   screen_->screen = newterm(nullptr, stdout, stdin);
   if (screen_->screen == nullptr) {
-    reason = "ncurses cannot start on this terminal";
+    *error = "ncurses cannot start on this terminal";
     closed_ = true;
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      if (screen_->installed[i]) sigaction(kEndingSignals[i], &screen_->previous[i], nullptr);
-    }
+    releaseEndingSignals();
     return false;
   }
   set_term(screen_->screen);
@@ -162,6 +145,9 @@ bool TerminalConsole::start(std::string& reason) {
   screen_->text = newpad(kTextRows, kColumns);
   screen_->labels = newpad(1, kColumns);
   keypad(screen_->text, TRUE);
+  // No mouse reporting is asked for, so a mouse report can only be pasted:
+  // it is dropped as the escape string it is, not taken for a key.
+  keyok(KEY_MOUSE, FALSE);
   wtimeout(screen_->text, kPollMilliseconds);
 
   static const bool closesAtExit = std::atexit(closeLiveConsole) == 0;
@@ -170,6 +156,7 @@ bool TerminalConsole::start(std::string& reason) {
 
   refresh();
   stayOnNormalScreen();
+  fitUnknownSize();
   tooSmall_ = !fitsTerminal();
   if (tooSmall_) showSizeNotice();
   return true;
@@ -196,9 +183,7 @@ void TerminalConsole::close() {
   delwin(screen_->labels);
   delscreen(screen_->screen);
   screen_->screen = nullptr;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (screen_->installed[i]) sigaction(kEndingSignals[i], &screen_->previous[i], nullptr);
-  }
+  releaseEndingSignals();
 }
 
 void TerminalConsole::clearScreen() { grid_.clear(); }
@@ -233,51 +218,51 @@ std::optional<std::string> TerminalConsole::readLine(std::string_view prompt) {
   for (;;) {
     drawInput(start, editor);
     const Key key = nextKey();
+    if (key.read == Key::Read::Nothing) continue;
+    // Ctrl-D ends the input on an empty line and deletes forward otherwise.
+    const bool ended =
+        key.read == Key::Read::Ended || (key.kind == KeyKind::EndOfInput && editor.empty());
+    if (ended) {
+      editor.end();
+      drawInput(start, editor);
+      grid_.newLine();
+      return std::nullopt;
+    }
     switch (key.kind) {
-      case Key::None:
-        break;
-      case Key::Character:
+      case KeyKind::Character:
         if (!editor.insert(key.cp)) beep();
         break;
-      case Key::Enter:
+      case KeyKind::Enter:
         editor.end();
         drawInput(start, editor);
         grid_.newLine();
         return editor.text();
-      case Key::Backspace:
+      case KeyKind::Backspace:
         if (!editor.backspace()) beep();
         break;
-      case Key::Delete:
+      case KeyKind::Delete:
         editor.deleteForward();
         break;
-      case Key::Left:
+      case KeyKind::Left:
         editor.left();
         break;
-      case Key::Right:
+      case KeyKind::Right:
         editor.right();
         break;
-      case Key::Home:
+      case KeyKind::Home:
         editor.home();
         break;
-      case Key::End:
+      case KeyKind::End:
         editor.end();
         break;
-      case Key::KillToStart:
+      case KeyKind::KillToStart:
         editor.killToStart();
         break;
-      case Key::EndOfInputKey:
-        // Ctrl-D ends the input on an empty line and deletes forward otherwise.
-        if (!editor.empty()) {
-          editor.deleteForward();
-          break;
-        }
-        [[fallthrough]];
-      case Key::Closed:
-        editor.end();
-        drawInput(start, editor);
-        grid_.newLine();
-        return std::nullopt;
-      case Key::Refused:
+      case KeyKind::EndOfInput:
+        editor.deleteForward();
+        break;
+      case KeyKind::FunctionKey:  // its text comes as characters
+      case KeyKind::Refused:
         beep();
         break;
     }
@@ -307,22 +292,37 @@ TerminalConsole::Key TerminalConsole::nextKey() {
   if (!typedAhead_.empty()) {
     const char32_t cp = typedAhead_.front();
     typedAhead_.pop_front();
-    return keyOfCharacter(cp);
+    return {Key::Read::Pressed, keyKindOfCharacter(cp), cp};
   }
   return readTerminalKey();
 }
 
 TerminalConsole::Key TerminalConsole::readTerminalKey() {
+  using Clock = std::chrono::steady_clock;
+  EscapeDecoder& escapes = screen_->escapes;
   for (;;) {
     present();
+    int wait = kPollMilliseconds;
+    if (escapes.active()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          screen_->escapeDeadline - Clock::now());
+      wait = std::clamp(static_cast<int>(left.count()), 0, kPollMilliseconds);
+    }
+    wtimeout(screen_->text, wait);
     wint_t input = 0;
     const int rc = wget_wch(screen_->text, &input);
-    if (pendingSignal != 0) endBySignal(pendingSignal);
+    if (const int signal = pendingEndingSignal(); signal != 0) endBySignal(signal);
     if (rc == ERR) {
-      if (inputClosed()) return {Key::Closed};
+      if (inputClosed()) return {Key::Read::Ended};
+      // An escape string that stopped arriving is over: dropped.
+      if (escapes.active() && Clock::now() >= screen_->escapeDeadline) {
+        escapes = {};
+        return {Key::Read::Pressed, KeyKind::Refused};
+      }
       continue;  // the wait timed out or a signal broke it
     }
     if (rc == KEY_CODE_YES && input == KEY_RESIZE) {
+      fitUnknownSize();
       tooSmall_ = !fitsTerminal();
       if (tooSmall_) {
         showSizeNotice();
@@ -331,75 +331,58 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
       }
       continue;
     }
-    if (tooSmall_) continue;  // nothing is typed into a console that cannot be seen
-    if (rc != KEY_CODE_YES) {
-      if (input == 0x1B) {
-        skipEscapeSequence();
-        return {Key::Refused};
+    if (tooSmall_) {
+      // Nothing is typed into a console that cannot be seen, but the input
+      // can always be ended.
+      if (rc != KEY_CODE_YES && keyKindOfCharacter(input) == KeyKind::EndOfInput) {
+        return {Key::Read::Ended};
       }
-      return keyOfCharacter(static_cast<char32_t>(input));
+      continue;
     }
-    switch (input) {
-      case KEY_ENTER:
-        return {Key::Enter};
-      case KEY_BACKSPACE:
-        return {Key::Backspace};
-      case KEY_DC:
-        return {Key::Delete};
-      case KEY_LEFT:
-        return {Key::Left};
-      case KEY_RIGHT:
-        return {Key::Right};
-      case KEY_HOME:
-      case KEY_FIND:
-        return {Key::Home};
-      case KEY_END:
-      case KEY_SELECT:
-        return {Key::End};
-      default:
-        break;
-    }
-    if (input >= KEY_F(1) && input <= KEY_F(kFunctionKeys)) {
+    if (rc == KEY_CODE_YES) {
+      // A key cuts short an escape string under way.
+      if (escapes.active()) beep();
+      escapes = {};
+      const KeyKind kind = keyKindOfCode(static_cast<int>(input));
+      if (kind != KeyKind::FunctionKey) return {Key::Read::Pressed, kind};
       // The key's text is typed as if by hand, so its carriage return submits.
-      const std::string& text = keyTexts_[input - KEY_F(1)];
+      const std::string& text = keyTexts_[functionKeyNumber(static_cast<int>(input)) - 1];
       for (std::size_t pos = 0; pos < text.size();) typedAhead_.push_back(nextCodePoint(text, pos));
-      if (typedAhead_.empty()) return {Key::None};
+      if (typedAhead_.empty()) return {Key::Read::Nothing};
       return nextKey();
     }
-    return {Key::Refused};
-  }
-}
-
-void TerminalConsole::skipEscapeSequence() {
-  // What ncurses did not know as a key arrives byte by byte: drop the rest of
-  // a CSI or SS3 sequence that is already there instead of typing it.
-  wtimeout(screen_->text, 0);
-  wint_t input = 0;
-  const int rc = wget_wch(screen_->text, &input);
-  if (rc == OK && input == '[') {
-    // Parameters and intermediates up to the final byte.
-    while (wget_wch(screen_->text, &input) == OK && !(input >= 0x40 && input <= 0x7E)) {
+    const auto cp = static_cast<char32_t>(input);
+    EscapeStep step = feedEscape(escapes, cp);
+    if (step == EscapeStep::Broken) {
+      beep();  // for the string cut short; the character counts as typed
+      step = feedEscape(escapes, cp);
     }
-  } else if (rc == OK && input == 'O') {
-    wget_wch(screen_->text, &input);
-  } else if (rc == OK) {
-    unget_wch(static_cast<wchar_t>(input));
-  } else if (rc == KEY_CODE_YES) {
-    ungetch(static_cast<int>(input));
+    switch (step) {
+      case EscapeStep::Outside:
+      case EscapeStep::Broken:
+        return {Key::Read::Pressed, keyKindOfCharacter(cp), cp};
+      case EscapeStep::Inside:
+        screen_->escapeDeadline =
+            Clock::now() + std::chrono::milliseconds(escapeWaitMilliseconds(escapes));
+        continue;
+      case EscapeStep::Complete:
+        return {Key::Read::Pressed, KeyKind::Refused};
+    }
   }
-  wtimeout(screen_->text, kPollMilliseconds);
 }
 
-void TerminalConsole::endBySignal(int signal) {
-  close();
-  // Die of the same signal, so that the caller sees how the program ended.
-  std::signal(signal, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(signal);
-  std::_Exit(128 + signal);
+void TerminalConsole::fitUnknownSize() {
+  // ncurses takes a side the terminal does not report from terminfo, which
+  // may be smaller than the console: LINES and COLUMNS as they were at the
+  // start serve better, and the console's own size after them.
+  const TerminalSize reported = reportedTerminalSize(STDOUT_FILENO);
+  if (reported.rows > 0 && reported.columns > 0) return;
+  const auto text = [](const std::optional<std::string>& variable) {
+    return variable ? variable->c_str() : nullptr;
+  };
+  const TerminalSize size =
+      terminalSizeToUse(reported, text(screen_->linesAtStart), text(screen_->columnsAtStart));
+  if (size.rows != LINES || size.columns != COLS) resize_term(size.rows, size.columns);
 }
 
 bool TerminalConsole::fitsTerminal() const { return LINES >= kTextRows + 1 && COLS >= kColumns; }
@@ -479,23 +462,4 @@ void TerminalConsole::drawLabels() {
     mvwaddstr(window, 0, field.column, field.text.c_str());
   }
   wattr_set(window, A_NORMAL, 0, nullptr);
-}
-
-TerminalConsole::Key TerminalConsole::keyOfCharacter(char32_t cp) {
-  switch (cp) {
-    case U'\r':
-    case U'\n':
-      return {Key::Enter};
-    case 0x7F:
-    case 0x08:
-      return {Key::Backspace};
-    case 0x15:
-      return {Key::KillToStart};
-    case 0x04:
-      return {Key::EndOfInputKey};
-    default:
-      break;
-  }
-  if (isControl(cp)) return {Key::Refused};
-  return {Key::Character, cp};
 }

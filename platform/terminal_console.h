@@ -9,10 +9,14 @@
 //
 // The program's last screen stays in the terminal: the console never uses
 // the alternate screen, and close() puts the shell's prompt on the row below
-// the last row used. SIGINT, SIGTERM, SIGHUP and SIGQUIT restore the terminal
-// the same way and then end the program by the same signal, so a calling
-// shell sees how it ended. Ctrl-Z suspends and a resume draws the screen
-// again (ncurses' own handling). Ctrl-D on an empty line ends the input.
+// the last row used. Every signal that would end the program (ending_signals.h)
+// restores the terminal the same way and then ends the program by the same
+// signal, so a calling shell sees how it ended. Ctrl-Z suspends and a resume
+// draws the screen again (ncurses' own handling). Ctrl-D on an empty line
+// ends the input, and so does Ctrl-D while the window is too small. A
+// terminal that does not know its size is taken to be as large as LINES and
+// COLUMNS say, or 80x25. Escape strings that are no key are dropped whole
+// (terminal_escapes.h).
 #pragma once
 
 #include <array>
@@ -31,8 +35,8 @@ class LineEditor;
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal on standard input and output; nullptr, with the
-  // reason, when it cannot be driven (nothing has been written then).
-  static std::unique_ptr<TerminalConsole> open(std::string& reason);
+  // reason in *error, when it cannot be driven (nothing has been written then).
+  static std::unique_ptr<TerminalConsole> open(std::string* error);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -56,7 +60,7 @@ class TerminalConsole : public Console {
   struct Key;
 
   TerminalConsole();
-  bool start(std::string& reason);
+  bool start(std::string* error);
 
   // Brings the terminal up to date with the grid and the label line.
   void present();
@@ -64,15 +68,14 @@ class TerminalConsole : public Console {
   void drawRow(int row);
   void drawLabels();
   bool fitsTerminal() const;
+  // Gives ncurses a size where the terminal reports none.
+  void fitUnknownSize();
   void showSizeNotice();
 
   // The next key, from a function key's text first, then the terminal;
   // handles resizes and signals on the way.
   Key nextKey();
-  static Key keyOfCharacter(char32_t cp);
   Key readTerminalKey();
-  void skipEscapeSequence();
-  void endBySignal(int signal);
 
   // Lays out the edited line from its start and places the cursor in it.
   void drawInput(GridPosition& start, const LineEditor& editor);

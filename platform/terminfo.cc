@@ -34,24 +34,24 @@ void writeAll(std::string_view bytes) {
 
 }  // namespace
 
-bool canDriveTerminal(const char* term, int fd, std::string& reason) {
+bool canDriveTerminal(const char* term, int fd, std::string* error) {
   if (term == nullptr || *term == '\0') {
-    reason = "TERM is not set";
+    *error = "TERM is not set";
     return false;
   }
   if (std::strcmp(term, "dumb") == 0) {
-    reason = "TERM is dumb";
+    *error = "TERM is dumb";
     return false;
   }
-  int error = 0;
-  if (setupterm(term, fd, &error) != OK) {
-    reason = std::string("terminal type unknown to terminfo: ") + term;
+  int status = 0;
+  if (setupterm(term, fd, &status) != OK) {
+    *error = std::string("terminal type unknown to terminfo: ") + term;
     return false;
   }
   const bool addressable = isString(tigetstr("cup"));
   del_curterm(cur_term);
   if (!addressable) {
-    reason = std::string("terminal cannot move the cursor: ") + term;
+    *error = std::string("terminal cannot move the cursor: ") + term;
     return false;
   }
   return true;

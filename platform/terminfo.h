@@ -6,9 +6,9 @@
 #include <string>
 
 // Whether the terminal named by TERM can be driven on the descriptor: known to
-// terminfo, not "dumb", and able to address the cursor. When not, reason
+// terminfo, not "dumb", and able to address the cursor. When not, *error
 // says why.
-bool canDriveTerminal(const char* term, int fd, std::string& reason);
+bool canDriveTerminal(const char* term, int fd, std::string* error);
 
 // Leaves the alternate screen that ncurses entered for good, so that the
 // console's screens stay in the terminal's normal screen after the program

@@ -1,0 +1,122 @@
+#include "platform/ending_signals.h"
+
+#include <signal.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// Default action: end the process, or end it with a core. The signals of
+// job control, SIGCHLD, SIGURG and SIGWINCH do not end it.
+constexpr std::array kFixedEndingSignals = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+    SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
+
+constexpr int kMaxSignal = 65;
+
+volatile std::sig_atomic_t pending = 0;
+void (*restoreStep)() = nullptr;
+
+struct Caught {
+  bool on = false;
+  struct sigaction previous {};
+};
+std::array<Caught, kMaxSignal> caught{};
+
+int holdDepth = 0;
+sigset_t maskBeforeHold;
+
+void noteSignal(int signal) {
+  if (pending == 0) pending = signal;
+}
+
+sigset_t endingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : endingSignals()) sigaddset(&set, signal);
+  return set;
+}
+
+[[noreturn]] void dieOf(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  // Only when the signal did not end the process after all.
+  std::_Exit(128 + signal);
+}
+
+}  // namespace
+
+std::vector<int> endingSignals() {
+  std::vector<int> signals(kFixedEndingSignals.begin(), kFixedEndingSignals.end());
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX && signal < kMaxSignal; ++signal) {
+    signals.push_back(signal);
+  }
+  return signals;
+}
+
+void catchEndingSignals(void (*restore)()) {
+  restoreStep = restore;
+  pending = 0;
+  for (const int signal : endingSignals()) {
+    Caught& entry = caught[signal];
+    if (entry.on) continue;
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a wait for a key returns at once
+    sigaction(signal, &action, &entry.previous);
+    entry.on = true;
+  }
+}
+
+void releaseEndingSignals() {
+  restoreStep = nullptr;
+  // Held while the actions change, so that none is lost in between.
+  const sigset_t set = endingSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
+  for (Caught& entry : caught) {
+    if (!entry.on) continue;
+    entry.on = false;
+    const int signal = static_cast<int>(&entry - caught.data());
+    sigaction(signal, &entry.previous, nullptr);
+  }
+  const int noted = std::exchange(pending, 0);
+  if (noted != 0) dieOf(noted);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+int pendingEndingSignal() { return pending; }
+
+void endBySignal(int signal) {
+  pending = 0;
+  if (void (*restore)() = std::exchange(restoreStep, nullptr)) restore();
+  dieOf(signal);
+}
+
+EndingSignalHold::EndingSignalHold() {
+  if (holdDepth++ > 0) return;
+  const sigset_t set = endingSet();
+  sigprocmask(SIG_BLOCK, &set, &maskBeforeHold);
+}
+
+EndingSignalHold::~EndingSignalHold() {
+  if (--holdDepth > 0) return;
+  // A signal that waited is taken now: by its default action, or noted.
+  sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+  if (pending != 0) endBySignal(pending);
+}

@@ -1,0 +1,48 @@
+// The signals whose default action ends the process, caught so that the
+// program ends the way the signal would but only after it has put things
+// right: the terminal given back, no report's files left half-written.
+//
+// The terminal console catches them: the handler only notes the signal,
+// and the console's wait for a key (which no signal restarts) ends the
+// program by it, after the restore step it gave. Plain mode leaves them at
+// their default action, which needs nothing put right. In both, a hold
+// keeps the signals off while a report is being written; one sent
+// meanwhile ends the program when the hold is let go.
+//
+// Not caught: SIGXFSZ, which the program ignores so that a write past the
+// file size limit fails and is reported, and the signals of a fault in the
+// program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): the program's
+// state is not to be trusted then, and the core and the sanitizers' report
+// matter more.
+#pragma once
+
+#include <vector>
+
+// Every signal above, the real-time ones included, in ascending order.
+std::vector<int> endingSignals();
+
+// Catches every ending signal that is not ignored (as SIGHUP under nohup),
+// noting it for pendingEndingSignal; restore is run before the program
+// ends by one (it must not need the signals caught any more).
+void catchEndingSignals(void (*restore)());
+
+// Gives every caught signal its earlier action back, and then ends the
+// program by a signal noted meanwhile. Safe to call when nothing is caught.
+void releaseEndingSignals();
+
+// The ending signal noted since catchEndingSignals, or 0.
+int pendingEndingSignal();
+
+// Runs the restore step (once), then ends the process by the signal with
+// its default action, so that the caller sees how the program ended.
+[[noreturn]] void endBySignal(int signal);
+
+// While one lives the ending signals wait; at its end a signal that came
+// meanwhile ends the program. Holds nest.
+class EndingSignalHold {
+ public:
+  EndingSignalHold();
+  ~EndingSignalHold();
+  EndingSignalHold(const EndingSignalHold&) = delete;
+  EndingSignalHold& operator=(const EndingSignalHold&) = delete;
+};

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Signals in plain mode. SIGTERM sent while a report is being written (the
+# PDF's font set-up is made to wait on a pipe, so the signal comes at that
+# very point): the report is finished first, its .prn and its PDF whole and
+# no temporary file left, and then the program dies of SIGTERM. A signal at
+# a question ends the program at once, by that signal, and leaves only
+# finished files.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+command -v perl >/dev/null || e2e_skip "perl is needed"
+e2e_begin
+
+answers 1 "工事" N 2 12000000 計算 Y 1 1 Y >road.in
+
+# The files of a finished B4 report and no other: name, complete .prn and PDF.
+expect_whole_report() {
+  local what=$1 dir=$2 names prn
+  names=$(cd "$dir" && ls -1A)
+  prn=$(grep -xE 'keihi-[0-9]{8}-[0-9]{6}\.prn' <<<"$names") || {
+    fail "$what: no .prn: $names"
+    return
+  }
+  expect_same "$what: the files" "$(printf '%s\n' "$prn" "${prn%.prn}-1.pdf" | sort)" "$names"
+  expect_same "$what: the .prn's end" "0c0d0a" "$(tail -c 3 "$dir/$prn" | od -An -tx1 | tr -d ' \n')"
+  expect_same "$what: lines of the .prn" 71 "$(grep -ac $'\r$' "$dir/$prn")"
+  tail -c 32 "$dir/${prn%.prn}-1.pdf" 2>/dev/null | grep -q '%%EOF' || fail "$what: the PDF is not whole"
+}
+
+# --- During the writing of a report -----------------------------------------
+mkdir during
+mkfifo fonts.conf
+(cd during && FONTCONFIG_FILE=$E2E_DIR/fonts.conf exec "$KEIHI") <road.in >during.out 2>during.err &
+pid=$!
+on_exit "kill -KILL $pid 2>/dev/null"
+# Once the program opens the font configuration (a writer can open the pipe
+# only then), SIGTERM goes to it, and then the configuration: the system's.
+perl -MFcntl -e '
+  my ($fifo, $pid) = @ARGV;
+  my $deadline = time + 10;
+  my $w;
+  until (sysopen($w, $fifo, O_WRONLY | O_NONBLOCK)) {
+    exit 2 if time > $deadline;
+    select(undef, undef, undef, 0.02);
+  }
+  kill "TERM", $pid or exit 3;
+  fcntl($w, F_SETFL, fcntl($w, F_GETFL, 0) & ~O_NONBLOCK);
+  $SIG{PIPE} = "IGNORE";  # a program that died meanwhile reads no more
+  print $w qq(<?xml version="1.0"?><fontconfig><include>/etc/fonts/fonts.conf</include></fontconfig>\n);
+  close $w;
+  exit 0;
+' "$E2E_DIR/fonts.conf" "$pid" || fail "the program did not open its font configuration (perl: $?)"
+wait "$pid" && RC=0 || RC=$?
+expect_status "SIGTERM while writing a report" 143
+expect_whole_report "SIGTERM while writing a report" during
+ls during/*.part-* 2>/dev/null && fail "a temporary file left behind"
+
+# --- At a question ------------------------------------------------------------
+# After one report, at the final question; and before anything was printed.
+for stop in final first; do
+  mkdir "$stop"
+  rm -f answers.fifo
+  mkfifo answers.fifo
+  (cd "$stop" && exec "$KEIHI") <answers.fifo >"$stop.out" 2>"$stop.err" &
+  pid=$!
+  on_exit "kill -KILL $pid 2>/dev/null"
+  exec 3>answers.fifo
+  if [[ $stop == final ]]; then
+    answers 1 "工事" N 2 12000000 計算 Y 1 1 >&3
+    question="$FINAL_QUESTION"
+  else
+    question="区分の番号"
+  fi
+  deadline=$((SECONDS + 10))
+  until grep -qF -- "$question" "$stop.out"; do
+    ((SECONDS < deadline)) || { fail "$stop: the question never came"; break; }
+    sleep 0.05
+  done
+  kill -TERM "$pid"
+  wait "$pid" && RC=0 || RC=$?
+  exec 3>&-
+  expect_status "SIGTERM at the $stop question" 143
+  if [[ $stop == final ]]; then
+    expect_whole_report "SIGTERM at the final question" "$stop"
+  else
+    expect_same "files after SIGTERM at the first question" "" "$(ls -A "$stop")"
+  fi
+done
+
+e2e_end
