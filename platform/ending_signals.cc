@@ -19,6 +19,10 @@ constexpr std::array kFixedEndingSignals = {
 constexpr int kMaxSignal = 65;
 
 volatile std::sig_atomic_t pending = 0;
+// Whether the handler leaves the ending to the waiting loop (the terminal:
+// the restore step cannot run in a handler) or ends the program itself.
+volatile std::sig_atomic_t endAtTheWait = 0;
+volatile std::sig_atomic_t holdDepth = 0;
 void (*restoreStep)() = nullptr;
 
 struct Caught {
@@ -27,11 +31,15 @@ struct Caught {
 };
 std::array<Caught, kMaxSignal> caught{};
 
-int holdDepth = 0;
 sigset_t maskBeforeHold;
 
+[[noreturn]] void dieOf(int signal);
+
+// Runs in whichever thread takes the signal: a hold blocks the signals only
+// in the thread that holds, and a library may have threads of its own.
 void noteSignal(int signal) {
   if (pending == 0) pending = signal;
+  if (holdDepth == 0 && endAtTheWait == 0) dieOf(signal);
 }
 
 sigset_t endingSet() {
@@ -41,7 +49,8 @@ sigset_t endingSet() {
   return set;
 }
 
-[[noreturn]] void dieOf(int signal) {
+// Only async-signal-safe calls: the handler may end the program here.
+void dieOf(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -67,6 +76,7 @@ std::vector<int> endingSignals() {
 
 void catchEndingSignals(void (*restore)()) {
   restoreStep = restore;
+  endAtTheWait = restore != nullptr ? 1 : 0;
   pending = 0;
   for (const int signal : endingSignals()) {
     Caught& entry = caught[signal];
@@ -77,7 +87,9 @@ void catchEndingSignals(void (*restore)()) {
     struct sigaction action {};
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a wait for a key returns at once
+    // A wait for a key with a timeout (poll) returns at once all the same;
+    // a read of a file is not cut short.
+    action.sa_flags = SA_RESTART;
     sigaction(signal, &action, &entry.previous);
     entry.on = true;
   }
@@ -109,13 +121,19 @@ void endBySignal(int signal) {
 }
 
 EndingSignalHold::EndingSignalHold() {
-  if (holdDepth++ > 0) return;
+  if (holdDepth > 0) {
+    holdDepth = holdDepth + 1;
+    return;
+  }
+  // Blocked, so that no call of the writing is cut short by a handler.
   const sigset_t set = endingSet();
   sigprocmask(SIG_BLOCK, &set, &maskBeforeHold);
+  holdDepth = 1;
 }
 
 EndingSignalHold::~EndingSignalHold() {
-  if (--holdDepth > 0) return;
+  holdDepth = holdDepth - 1;
+  if (holdDepth > 0) return;
   // A signal that waited is taken now: by its default action, or noted.
   sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
   if (pending != 0) endBySignal(pending);

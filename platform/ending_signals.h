@@ -1,19 +1,19 @@
 // The signals whose default action ends the process, caught so that the
-// program ends the way the signal would but only after it has put things
+// program ends the way the signal would, but only after it has put things
 // right: the terminal given back, no report's files left half-written.
 //
-// The terminal console catches them: the handler only notes the signal,
-// and the console's wait for a key (which no signal restarts) ends the
-// program by it, after the restore step it gave. Plain mode leaves them at
-// their default action, which needs nothing put right. In both, a hold
-// keeps the signals off while a report is being written; one sent
-// meanwhile ends the program when the hold is let go.
+// Both consoles catch them. The terminal console gives a restore step: the
+// handler only notes the signal, and the console's wait for a key ends the
+// program by it after restoring. Plain mode has nothing to restore: the
+// handler ends the program at once. In both, a hold keeps them waiting
+// while a report is being written; one that came meanwhile ends the
+// program when the hold is let go.
 //
 // Not caught: SIGXFSZ, which the program ignores so that a write past the
 // file size limit fails and is reported, and the signals of a fault in the
 // program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): the program's
-// state is not to be trusted then, and the core and the sanitizers' report
-// matter more.
+// state is not to be trusted then (ncurses cannot be called from a handler
+// in any case), and the core and the sanitizers' report matter more.
 #pragma once
 
 #include <vector>
@@ -21,9 +21,10 @@
 // Every signal above, the real-time ones included, in ascending order.
 std::vector<int> endingSignals();
 
-// Catches every ending signal that is not ignored (as SIGHUP under nohup),
-// noting it for pendingEndingSignal; restore is run before the program
-// ends by one (it must not need the signals caught any more).
+// Catches every ending signal that is not ignored (as SIGHUP under nohup).
+// With a restore step, a signal is only noted (pendingEndingSignal) and the
+// caller ends the program by it (endBySignal), which runs restore first;
+// without one, a signal ends the program in the handler unless held.
 void catchEndingSignals(void (*restore)());
 
 // Gives every caught signal its earlier action back, and then ends the

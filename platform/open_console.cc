@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ending_signals.h"
 #include "platform/plain_console.h"
 #include "platform/terminal_console.h"
 #include "platform/terminfo.h"
@@ -16,6 +17,9 @@ std::unique_ptr<Console> openConsole() {
       canDriveTerminal(std::getenv("TERM"), STDOUT_FILENO, &error)) {
     if (auto terminal = TerminalConsole::open(&error)) return terminal;
   }
+  // Nothing to restore: a signal ends plain mode at once, unless it comes
+  // while a report is being written.
+  catchEndingSignals(nullptr);
   // Plain mode is the console for every other case, so the reason why the
   // terminal could not be used is not shown.
   return std::make_unique<PlainConsole>(stdin, stdout);

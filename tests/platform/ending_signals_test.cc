@@ -1,14 +1,17 @@
 #include "platform/ending_signals.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
@@ -62,6 +65,18 @@ TEST(EndingSignals, RestoreFirstThenEndByTheSameSignal) {
   }
 }
 
+// Plain mode: nothing to restore, so the handler ends the program.
+TEST(EndingSignals, EndAtOnceWithoutARestoreStep) {
+  EXPECT_EXIT(
+      {
+        catchEndingSignals(nullptr);
+        raise(SIGUSR2);
+        say("[went on]");
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGUSR2), "^$");
+}
+
 TEST(EndingSignals, LeaveIgnoredSignalsIgnored) {
   EXPECT_EXIT(
       {
@@ -104,7 +119,7 @@ TEST(EndingSignals, ReleaseEndsBySignalNotedMeanwhile) {
 
 // A fake print: a report written to a temporary file and renamed, with a
 // signal sent halfway. The signal ends the program only after the rename,
-// with the signals caught (the terminal) or at their default (plain mode).
+// with a restore step (the terminal) or without (plain mode).
 class EndingSignalHoldTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -114,7 +129,7 @@ class EndingSignalHoldTest : public ::testing::TestWithParam<bool> {
   void TearDown() override { removeScratchDir(dir_); }
 
   void printWithSignal(int signal) {
-    if (GetParam()) catchEndingSignals(restoreTerminal);
+    catchEndingSignals(GetParam() ? restoreTerminal : nullptr);
     const EndingSignalHold hold;
     const std::filesystem::path part = dir_ / "report.pdf.part-1";
     std::FILE* file = std::fopen(part.c_str(), "w");
@@ -147,7 +162,34 @@ TEST_P(EndingSignalHoldTest, SignalWaitsUntilTheReportIsWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CaughtAndDefault, EndingSignalHoldTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Caught" : "Default"; });
+// A signal taken by another thread, one that a library started before the
+// hold and that does not block the signals, waits for the hold all the same.
+TEST_P(EndingSignalHoldTest, SignalToAnotherThreadWaitsToo) {
+  EXPECT_EXIT(
+      {
+        catchEndingSignals(GetParam() ? restoreTerminal : nullptr);
+        std::atomic<bool> sent = false;
+        std::thread other;
+        {
+          const EndingSignalHold hold;
+          other = std::thread([&] {
+            // Started inside the hold, it would block the signals too.
+            sigset_t none;
+            sigemptyset(&none);
+            pthread_sigmask(SIG_SETMASK, &none, nullptr);
+            pthread_kill(pthread_self(), SIGTERM);
+            sent = true;
+          });
+          while (!sent) std::this_thread::yield();
+          say("[writing]");
+        }
+        other.join();
+        std::_Exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "^\\[writing\\]");
+}
+
+INSTANTIATE_TEST_SUITE_P(RestoreStep, EndingSignalHoldTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Terminal" : "Plain"; });
 
 }  // namespace
