@@ -1,5 +1,7 @@
 #include "platform/terminal_escapes.h"
 
+#include "platform/terminal_keys.h"
+
 namespace {
 
 using State = EscapeDecoder::State;
@@ -15,7 +17,6 @@ constexpr int kLoneEscapeMilliseconds = 300;
 // Inside a sequence or string: a paste's pieces come far faster.
 constexpr int kInsideMilliseconds = 2000;
 
-bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 bool isIntermediate(char32_t cp) { return cp >= 0x20 && cp <= 0x2F; }
 bool isParameter(char32_t cp) { return cp >= 0x30 && cp <= 0x3F; }
 
@@ -61,7 +62,7 @@ EscapeStep afterEscape(EscapeDecoder& decoder, char32_t cp) {
     default:
       break;
   }
-  if (isControl(cp)) {
+  if (isControlCharacter(cp)) {
     decoder.state = State::Idle;
     return EscapeStep::Broken;
   }
@@ -92,7 +93,7 @@ EscapeStep feedEscape(EscapeDecoder& decoder, char32_t cp) {
     case State::Intermediate:
     case State::ControlSequence:
     case State::SingleShift:
-      if (isControl(cp)) {
+      if (isControlCharacter(cp)) {
         decoder.state = State::Idle;
         return EscapeStep::Broken;
       }

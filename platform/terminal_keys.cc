@@ -44,9 +44,11 @@ constexpr std::array<CharacterKind, 6> kCharacterKinds{{
     {0x04, KeyKind::EndOfInput},
 }};
 
-bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
-
 }  // namespace
+
+bool isControlCharacter(char32_t cp) {
+  return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
+}
 
 KeyKind keyKindOfCode(int code) {
   for (const CodeKind& entry : kCodeKinds) {
@@ -63,5 +65,5 @@ KeyKind keyKindOfCharacter(char32_t cp) {
   for (const CharacterKind& entry : kCharacterKinds) {
     if (entry.cp == cp) return entry.kind;
   }
-  return isControl(cp) ? KeyKind::Refused : KeyKind::Character;
+  return isControlCharacter(cp) ? KeyKind::Refused : KeyKind::Character;
 }
