@@ -80,7 +80,7 @@ struct TerminalConsole::Screen {
 // What one read gave the editor.
 struct TerminalConsole::Key {
   enum class Read {
-    Nothing,  // handled on the way (a function key, a resize, an escape string)
+    Nothing,  // handled on the way (a function key without text)
     Pressed,  // kind and, for a character, cp
     Ended,    // the input has ended: the terminal has gone, or Ctrl-D where
               // nothing can be edited
