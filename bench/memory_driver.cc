@@ -3,7 +3,8 @@
 // Each round calculates, prints a B4 report (one .prn report and one PDF),
 // goes back to the input menu and changes the direct cost. The peak and the
 // current resident size (VmHWM, VmRSS of /proc/PID/status) are read at
-// rounds 1, 10, 100, 1000 and the last, while the program waits at the menu.
+// the menu before the first report (round 0) and at rounds 1, 10, 100, 1000
+// and the last, while the program waits at the menu.
 // The reports go to a private directory, removed at the end.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -135,6 +136,10 @@ int main(int argc, char** argv) {
   std::printf("long session, plain mode: calculate, print B4, back, change the direct cost\n");
   std::printf("  %8s %12s %12s %12s\n", "round", "VmHWM kB", "VmRSS kB", "elapsed s");
   const auto started = std::chrono::steady_clock::now();
+  // Round 0: at the menu, before the first report.
+  if (ok)
+    std::printf("  %8d %12ld %12ld %12.2f\n", 0, statusField(child.pid, "VmHWM"),
+                statusField(child.pid, "VmRSS"), 0.0);
   for (long round = 1; ok && round <= rounds; ++round) {
     const std::string answers =
         "計算\nY\n1\n1\nB\n2\n" + std::to_string(12'000'000 + round * 1000) + "\n";

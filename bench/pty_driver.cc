@@ -6,6 +6,9 @@
 //     bytes that screen took, for the settings screen, the input menu, the
 //     result screen and the report: medians over RUNS sessions.
 // Figures only: nothing here passes or fails on a time.
+#include <linux/magic.h>
+#include <sys/statfs.h>
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -168,9 +171,27 @@ void endSession(PtySession& session, std::string_view quit) {
   session.finish(milliseconds(2000));
 }
 
+// The baseline: a bare `true` started the same way (same pty, environment
+// and directory), from the fork to its exit.
+double bareTrueStartup(const PtyOptions& options) {
+  PtyOptions bare = options;
+  bare.program = std::filesystem::exists("/usr/bin/true") ? "/usr/bin/true" : "/bin/true";
+  PtySession session;
+  startOrFail(session, bare);
+  BenchClock::time_point ended;
+  if (!session.waitSilentExit(ended)) {
+    std::fprintf(stderr, "keihi_pty_driver: %s did not run cleanly\n", bare.program.c_str());
+    std::exit(1);
+  }
+  return inMilliseconds(ended - session.startedAt());
+}
+
+// Start-up runs alternate with runs of the baseline, so that both see the
+// same load on the machine.
 int runStartup(const PtyOptions& options, int runs) {
-  std::vector<double> times;
+  std::vector<double> times, baseline;
   for (int run = 0; run < runs; ++run) {
+    baseline.push_back(bareTrueStartup(options));
     PtySession session;
     startOrFail(session, options);
     BenchClock::time_point complete;
@@ -180,12 +201,24 @@ int runStartup(const PtyOptions& options, int runs) {
     session.waitQuiet(kQuiet);
     endSession(session, "Q\r");
   }
+  const double median = percentile(times, 0.5);
+  const double bareMedian = percentile(baseline, 0.5);
   std::printf(
       "start-up to the complete settings screen (%s, %dx%d, %d runs): median %.2f ms, "
       "p90 %.2f ms\n",
-      options.term.c_str(), options.columns, options.rows, runs, percentile(times, 0.5),
-      percentile(times, 0.9));
+      options.term.c_str(), options.columns, options.rows, runs, median, percentile(times, 0.9));
+  std::printf(
+      "  a bare true started the same way, in turn with them: median %.2f ms, p90 %.2f ms; "
+      "start-up %.1fx true\n",
+      bareMedian, percentile(baseline, 0.9), median / bareMedian);
   return 0;
+}
+
+// Whether the reports go to memory (tmpfs) or to a disk, for the figures' heading.
+const char* fileSystemName(const std::string& directory) {
+  struct statfs info {};
+  if (::statfs(directory.c_str(), &info) != 0) return "an unknown file system";
+  return info.f_type == TMPFS_MAGIC ? "tmpfs" : "a disk file system (set TMPDIR to a tmpfs)";
 }
 
 int runScreens(const PtyOptions& options, int runs) {
@@ -217,9 +250,11 @@ int runScreens(const PtyOptions& options, int runs) {
     endSession(session, "Y\r");
   }
 
-  std::printf("screens (%s, %dx%d, medians of %d sessions; quiet after the screen: %lld ms)\n",
-              options.term.c_str(), options.columns, options.rows, runs,
-              static_cast<long long>(kQuiet.count()));
+  std::printf(
+      "screens (%s, %dx%d, medians of %d sessions; quiet after the screen: %lld ms; "
+      "reports written on %s)\n",
+      options.term.c_str(), options.columns, options.rows, runs,
+      static_cast<long long>(kQuiet.count()), fileSystemName(options.directory));
   std::printf("  %-44s %14s %8s\n", "screen", "Enter->last", "bytes");
   std::printf("  %-44s %14s %8.0f\n", "settings, first drawing (start-up)", "-",
               percentile(firstBytes, 0.5));

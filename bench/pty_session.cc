@@ -135,3 +135,13 @@ int PtySession::finish(std::chrono::milliseconds timeout) {
   pid_ = -1;
   return status;
 }
+
+bool PtySession::waitSilentExit(BenchClock::time_point& endedAt) {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  const pid_t done = ::waitpid(pid_, &status, 0);
+  endedAt = BenchClock::now();
+  pid_ = -1;
+  waitQuiet(std::chrono::milliseconds(0));
+  return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 && bytes_ == 0;
+}

@@ -55,6 +55,11 @@ class PtySession {
   // Waits for the program to end (killing it after the timeout); its status.
   int finish(std::chrono::milliseconds timeout);
 
+  // Waits, however long it takes, for a program that writes nothing (the
+  // baseline `true`) to end; false when it wrote or did not exit cleanly.
+  // The time it was reaped goes to endedAt.
+  bool waitSilentExit(BenchClock::time_point& endedAt);
+
  private:
   // One read of what is there within the wait; false when nothing came.
   bool readSome(std::chrono::milliseconds wait);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Release build and runs every benchmark: the calculation
-# throughput (Google Benchmark), start-up and screen updates on a
-# pseudo-terminal, and memory over 1,000 calculations and reports.
+# throughput (Google Benchmark), start-up (beside a bare `true`) and screen
+# updates on a pseudo-terminal, memory over 1,000 calculations and reports,
+# and the shared libraries mapped. Report files go to a tmpfs when there is one.
 # Prints figures; nothing here passes or fails on a time.
 # Usage: bench/run_all.sh [BUILD_DIR]
 set -euo pipefail
@@ -11,7 +12,7 @@ build=${1:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j4 --target keihi keihi_pty_driver keihi_memory_driver keihi_bench >/dev/null
 
-echo "== keihi benchmarks ($(uname -m), $(nproc) CPUs, $(date -u +%Y-%m-%dT%H:%MZ))"
+echo "== keihi benchmarks ($(uname -m), $(nproc) CPUs, $(date -u +%Y-%m-%dT%H:%MZ), load average $(cut -d" " -f1-3 /proc/loadavg))"
 echo
 echo "-- calculation throughput"
 "$build/bench/keihi_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
@@ -22,3 +23,6 @@ bench/run_terminal_bench.sh "$build"
 echo
 echo "-- memory"
 bench/run_memory_bench.sh "$build"
+echo
+echo "-- shared libraries"
+bench/run_libraries_bench.sh "$build"

@@ -6,6 +6,8 @@
 # Usage: bench/run_memory_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Report files go to memory, so that the figures are not the disk's.
+source bench/tmpfs_tmpdir.sh
 build=${1:-build}
 rounds=${2:-1000}
 

@@ -6,6 +6,8 @@
 # Usage: bench/run_terminal_bench.sh [BUILD_DIR] [STARTUP_RUNS] [SESSIONS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Report files go to memory, so that the figures are not the disk's.
+source bench/tmpfs_tmpdir.sh
 build=${1:-build}
 startup_runs=${2:-50}
 sessions=${3:-15}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The shared libraries a built keihi maps (LD_DEBUG=libs, one "calling init"
+# per library): in a plain-mode session to the result screen that prints
+# nothing (all that is mapped before a first report), in the same session
+# with one report, and for `keihi calc` where the program has it. Says which
+# of them belong to the PDF stack or to curses. Figures only.
+# Usage: bench/run_libraries_bench.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+keihi=$(realpath "$build/keihi")
+[[ -x $keihi ]] || {
+  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
+  exit 1
+}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/keihi-libraries-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+pdf_stack='cairo|pango|harfbuzz|fontconfig|freetype|glib|gobject|gio|pixman|png|X11|xcb|Xrender|Xext|expat|fribidi|thai|datrie|graphite|brotli|bz2'
+curses='ncurses|tinfo'
+
+# Prints one row: what, how many libraries, and those of the two stacks.
+count() {
+  local what=$1 log=$2 libs pdf cur
+  libs=$(grep -o 'calling init: .*' "$log" | sort -u | sed 's|.*/||')
+  pdf=$(grep -cE "$pdf_stack" <<<"$libs" || true)
+  cur=$(grep -E "$curses" <<<"$libs" | tr '\n' ' ' || true)
+  printf '  %-50s %3d libraries; PDF stack %d; curses %s\n' "$what" "$(grep -c . <<<"$libs")" \
+    "$pdf" "${cur:-none}"
+}
+
+run_plain() {  # answers, log
+  (cd "$scratch" && printf "$1" | LANG=C.UTF-8 LD_DEBUG=libs LD_DEBUG_OUTPUT="$2" "$keihi" >/dev/null)
+  cat "$2".* >"$2" && rm -f "$2".*
+}
+
+echo "libraries mapped (LD_DEBUG=libs)"
+run_plain 'N\n2\n12000000\n計算\nN\nQ\n' "$scratch/no-report"
+count "session to the result screen, no report" "$scratch/no-report"
+run_plain 'N\n2\n12000000\n計算\nY\n1\n1\nQ\n' "$scratch/report"
+count "the same session with one report (B4)" "$scratch/report"
+# A keihi without the command ignores its arguments and runs the screens, whose
+# text never names "calc".
+if help=$("$keihi" calc --help 2>&1 </dev/null) && grep -q calc <<<"$help"; then
+  LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/calc" "$keihi" calc --help >/dev/null 2>&1 </dev/null
+  cat "$scratch"/calc.* >"$scratch/calc"
+  count "keihi calc --help" "$scratch/calc"
+else
+  echo "  keihi calc: not in this build (keihi calc --help shows no help); skipped"
+fi
