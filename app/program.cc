@@ -40,7 +40,11 @@ FlowState directCostCheck(Flow& flow) { return checkDirectCost(flow.estimate, fl
 FlowState calculation(Flow& flow) { return runCalculation(flow.estimate, flow.console); }
 FlowState printQuestion(Flow& flow) { return askPrintQuestion(flow.console); }
 FlowState quitQuestion(Flow& flow) { return askQuitQuestion(flow.console); }
-FlowState paperChoice(Flow& flow) { return choosePaper(flow.printOptions, flow.console); }
+// Yes to printing: the printer gets ready while the dialogue is answered.
+FlowState paperChoice(Flow& flow) {
+  flow.printer.prepareReport();
+  return choosePaper(flow.printOptions, flow.console);
+}
 FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.console); }
 
 // The report, then where it went (or why it could not be written) on the

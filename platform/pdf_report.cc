@@ -311,17 +311,15 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
   return grid;
 }
 
-bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
-                    std::string* error) {
+bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
+                     std::string* error) {
   std::vector<GridLine> lines;
-  if (!splitReport(reportBytes, &lines, error)) return false;
-  std::string pdf;
-  if (!renderPdf(paper, lines, &pdf, error)) return false;
-  return writeNewFile(path, pdf, error);
+  return splitReport(reportBytes, &lines, error) && renderPdf(paper, lines, pdf, error);
 }
 
-std::string reportPdfPath(std::string_view prnPath, int reportNumber) {
-  constexpr std::string_view kPrn = ".prn";
-  if (prnPath.ends_with(kPrn)) prnPath.remove_suffix(kPrn.size());
-  return std::string(prnPath) + "-" + std::to_string(reportNumber) + ".pdf";
+bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
+                    std::string* error) {
+  std::string pdf;
+  if (!renderReportPdf(paper, reportBytes, &pdf, error)) return false;
+  return writeNewFile(path, pdf, error);
 }

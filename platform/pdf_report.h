@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/paper_size.h"
+#include "platform/report_pdf_path.h"
 
 // Columns of the grid: the printer's line width for the report.
 inline constexpr int kPdfGridColumns = 100;
@@ -40,7 +41,6 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows);
 bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
                     std::string* error);
 
-// Where the n-th report (from 1) of a run goes as PDF: beside the run's
-// printer file, "keihi-20240501-093000.prn" giving
-// "keihi-20240501-093000-2.pdf" for the second report.
-std::string reportPdfPath(std::string_view prnPath, int reportNumber);
+// The same PDF in memory, for writeReportPdf and for warming the PDF stack.
+bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
+                     std::string* error);

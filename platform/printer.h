@@ -22,6 +22,10 @@ class Printer {
   // the stream do not depend on it.
   virtual void setPaper(PaperSize /*paper*/) {}
 
+  // The estimator has asked for a report: what writes it may get ready
+  // while the print dialogue is answered.
+  virtual void prepareReport() {}
+
   // The one line the screen shows below the printing notice after a report:
   // where the report went, or why it could not be written.
   virtual std::string reportStatusLine() = 0;

@@ -19,6 +19,8 @@ class PrinterSink {
   virtual void finishReport() = 0;
   // The paper the reports that follow are printed on.
   virtual void setPaper(PaperSize /*paper*/) {}
+  // A report is on its way: get ready for it (e.g. load what writes it).
+  virtual void prepareReport() {}
   // One screen line: where the last finished report went, or why it could
   // not go there. Empty before the first report.
   virtual std::string statusLine() const = 0;

@@ -25,6 +25,7 @@ class PrinterStream : public Printer {
   void printText(std::string_view bytes) override;
   void printLine(std::string_view bytes) override;
   void setPaper(PaperSize paper) override { sink_.setPaper(paper); }
+  void prepareReport() override { sink_.prepareReport(); }
   std::string reportStatusLine() override;
 
   int column() const { return column_; }

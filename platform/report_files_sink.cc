@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "platform/failure_reason.h"
-#include "platform/pdf_report.h"
+#include "platform/pdf_module_loader.h"
+#include "platform/report_pdf_path.h"
 
 namespace {
 
@@ -35,7 +36,13 @@ bool nameTaken(const std::string& path) {
 }  // namespace
 
 ReportFilesSink::ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf)
-    : prn_(prn), writePdf_(writePdf ? std::move(writePdf) : PdfWriter(writeReportPdf)) {}
+    : prn_(prn), writePdf_(std::move(writePdf)), writesThroughModule_(!writePdf_) {
+  if (writesThroughModule_) writePdf_ = writeReportPdfThroughModule;
+}
+
+void ReportFilesSink::prepareReport() {
+  if (writesThroughModule_) preparePdfModule();
+}
 
 void ReportFilesSink::write(std::string_view bytes) {
   prn_.write(bytes);

@@ -18,12 +18,15 @@ using PdfWriter = std::function<bool(const std::string& path, PaperSize paper,
 
 class ReportFilesSink : public PrinterSink {
  public:
-  // The .prn sink must outlive this one; writePdf defaults to writeReportPdf.
+  // The .prn sink must outlive this one; writePdf defaults to writeReportPdf
+  // of the PDF module beside the program (writeReportPdfThroughModule).
   explicit ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf = {});
 
   void write(std::string_view bytes) override;
   void finishReport() override;
   void setPaper(PaperSize paper) override { paper_ = paper; }
+  // Starts loading the PDF module, when it is the writer.
+  void prepareReport() override;
   std::string statusLine() const override { return status_; }
 
  private:
@@ -33,6 +36,7 @@ class ReportFilesSink : public PrinterSink {
 
   PrnFileSink& prn_;
   PdfWriter writePdf_;
+  bool writesThroughModule_;
   PaperSize paper_ = PaperSize::B4Portrait;
   std::string report_;   // the bytes of the report under way
   std::string prnPath_;  // the .prn file the counted reports went into

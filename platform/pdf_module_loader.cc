@@ -1,0 +1,124 @@
+#include "platform/pdf_module_loader.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <mutex>
+
+std::string programDirectory() {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return "";
+  const std::string_view exe(path, static_cast<std::size_t>(length));
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string_view::npos ? "" : std::string(exe.substr(0, slash));
+}
+
+PdfModule loadPdfModule(const std::string& directory) {
+  PdfModule module;
+  // Only from an absolute folder: a relative one would be the current
+  // folder's, and a bare name would send dlopen down the library path.
+  if (!directory.starts_with('/')) {
+    module.error = kPdfModuleMissing;
+    return module;
+  }
+  const std::string path = directory + "/" + kPdfModuleFile;
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    module.error = ::access(path.c_str(), F_OK) == 0 ? kPdfModuleUnusable : kPdfModuleMissing;
+    return module;
+  }
+  module.write = reinterpret_cast<KeihiPdfWriteReport>(::dlsym(handle, kPdfWriteReportSymbol));
+  module.prepare = reinterpret_cast<KeihiPdfPrepare>(::dlsym(handle, kPdfPrepareSymbol));
+  if (module.write == nullptr || module.prepare == nullptr) {
+    module.write = nullptr;
+    module.prepare = nullptr;
+    module.error = kPdfModuleUnusable;
+  }
+  return module;
+}
+
+bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
+                        std::string_view reportBytes, std::string* error) {
+  if (module.write == nullptr) {
+    *error = module.error;
+    return false;
+  }
+  auto takeError = [](void* context, const char* text, std::size_t size) {
+    static_cast<std::string*>(context)->assign(text, size);
+  };
+  return module.write(path.c_str(), static_cast<int>(paper), reportBytes.data(), reportBytes.size(),
+                      takeError, error) != 0;
+}
+
+namespace {
+
+// The module beside the program, loaded once: on a thread of its own after
+// preparePdfModule, or by the first write.
+class ProgramPdfModule {
+ public:
+  ~ProgramPdfModule() { waitForLoader(); }
+
+  void startLoading() {
+    const std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    // The loader takes no signals: they stay with the console's thread.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    loaderRunning_ = pthread_create(&loader_, nullptr, loadAndPrepare, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!loaderRunning_) started_ = false;  // the first write loads it instead
+  }
+
+  const PdfModule& loaded() {
+    waitForLoader();
+    const std::lock_guard lock(mutex_);
+    if (!started_) {
+      started_ = true;
+      module_ = loadPdfModule(programDirectory());
+    }
+    return module_;
+  }
+
+ private:
+  static void* loadAndPrepare(void* self) {
+    auto* program = static_cast<ProgramPdfModule*>(self);
+    PdfModule module = loadPdfModule(programDirectory());
+    if (module.prepare != nullptr) module.prepare();
+    const std::lock_guard lock(program->mutex_);
+    program->module_ = std::move(module);
+    return nullptr;
+  }
+
+  void waitForLoader() {
+    if (loaderRunning_) {
+      pthread_join(loader_, nullptr);
+      loaderRunning_ = false;
+    }
+  }
+
+  std::mutex mutex_;
+  bool started_ = false;
+  pthread_t loader_{};
+  bool loaderRunning_ = false;  // only the program's thread reads or sets it
+  PdfModule module_;
+};
+
+ProgramPdfModule& programPdfModule() {
+  static ProgramPdfModule module;
+  return module;
+}
+
+}  // namespace
+
+void preparePdfModule() { programPdfModule().startLoading(); }
+
+bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
+                                 std::string_view reportBytes, std::string* error) {
+  return writeReportPdfWith(programPdfModule().loaded(), path, paper, reportBytes, error);
+}

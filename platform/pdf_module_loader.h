@@ -1,0 +1,42 @@
+// The PDF writer module, keihi-pdf.so, loaded from the program's own folder
+// when a report is first printed (or asked for), so that the screens and a
+// run that prints nothing never map the PDF stack.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/paper_size.h"
+#include "platform/pdf_module_abi.h"
+
+// What loading the module found.
+struct PdfModule {
+  KeihiPdfWriteReport write = nullptr;  // nullptr: not loaded
+  KeihiPdfPrepare prepare = nullptr;
+  std::string error;  // why not: short, for the report's status line
+};
+
+// The status line's reasons when the module cannot be used: short enough to
+// keep the line on its row with any .prn name.
+inline constexpr char kPdfModuleMissing[] = "部品がない";
+inline constexpr char kPdfModuleUnusable[] = "部品を開けない";
+
+// The folder of the running program, from /proc/self/exe; "" when unknown.
+std::string programDirectory();
+
+// Loads directory/keihi-pdf.so; it stays loaded for the program's life.
+PdfModule loadPdfModule(const std::string& directory);
+
+// Writes one report as a PDF with the module's writer (writeReportPdf);
+// false and the reason when the module could not be loaded.
+bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
+                        std::string_view reportBytes, std::string* error);
+
+// Starts loading and warming the module beside the program, on a thread of
+// its own, while the estimator still answers the print dialogue. Once only.
+void preparePdfModule();
+
+// writeReportPdf through the module beside the program: loads it now if
+// preparePdfModule did not, or waits for that to finish.
+bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
+                                 std::string_view reportBytes, std::string* error);

@@ -1,0 +1,124 @@
+#include "platform/pdf_module_loader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "platform/pdf_report.h"
+#include "platform/printer_stream.h"
+#include "platform/prn_file_sink.h"
+#include "platform/report_files_sink.h"
+#include "platform/sjis.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One report line: 工事 12,000,000. under a single rule.
+const std::string kReport = "\r\n    \x8D\x48\x8E\x96 12,000,000.\r\n\x86\xA2\x86\xA2\r\n\x0C\r\n";
+
+class PdfModuleLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = makeScratchDir("keihi-pdf-module");
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { removeScratchDir(dir_); }
+
+  fs::path dir_;
+};
+
+// The PDF without its creation time, the one part that differs between runs.
+std::string withoutDates(const std::string& pdf) {
+  return std::regex_replace(pdf, std::regex(R"(/(CreationDate|ModDate) \(D:[^)]*\))"), "");
+}
+
+TEST_F(PdfModuleLoaderTest, AFolderWithoutAUsableModuleGivesAShortReasonAndNoFile) {
+  struct Case {
+    const char* what;
+    const char* moduleContent;  // nullptr: no file
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no module", nullptr, kPdfModuleMissing},
+      {"not a shared object", "not a module", kPdfModuleUnusable},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = dir_ / row.what;
+    fs::create_directory(folder);
+    if (row.moduleContent != nullptr) std::ofstream(folder / kPdfModuleFile) << row.moduleContent;
+    const PdfModule module = loadPdfModule(folder.string());
+    EXPECT_EQ(module.write, nullptr);
+    EXPECT_EQ(module.error, row.reason);
+    std::string error;
+    EXPECT_FALSE(writeReportPdfWith(module, (dir_ / "report.pdf").string(), PaperSize::B4Portrait,
+                                    kReport, &error));
+    EXPECT_EQ(error, row.reason);
+    EXPECT_FALSE(fs::exists(dir_ / "report.pdf"));
+  }
+}
+
+// A relative folder would be the current folder's, whatever the program's
+// own: it is never tried, not even where it holds the module.
+TEST_F(PdfModuleLoaderTest, ARelativeFolderIsNeverTried) {
+  const fs::path relative = fs::relative(KEIHI_PDF_MODULE_DIR);
+  ASSERT_TRUE(fs::exists(relative / kPdfModuleFile));
+  const PdfModule module = loadPdfModule(relative.string());
+  EXPECT_EQ(module.write, nullptr);
+  EXPECT_EQ(module.error, kPdfModuleMissing);
+}
+
+// The failure stays on the status line's one row of 80 columns, also with a
+// .prn name of three-digit suffix, the longest there is.
+TEST_F(PdfModuleLoaderTest, TheStatusLineOfAMissingModuleFitsOneRow) {
+  PrnFileSinkOptions options;
+  options.directory = dir_.string();
+  options.clock = [] { return LocalTime{2026, 12, 20, 22, 15, 0}; };
+  options.openFile = [](const std::string& path) {
+    // Every name before the last is taken.
+    if (!path.ends_with("-999.prn")) return OpenedFile{-1, EEXIST};
+    return OpenedFile{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644), 0};
+  };
+  PrnFileSink prn(options);
+  const PdfModule missing = loadPdfModule((dir_ / "empty").string());
+  ReportFilesSink files(prn, [&](const std::string& path, PaperSize paper, std::string_view bytes,
+                                 std::string* error) {
+    return writeReportPdfWith(missing, path, paper, bytes, error);
+  });
+  PrinterStream printer(files);
+  printer.printLine("first");
+  printer.printLine("\x0C");
+  const std::string status = printer.reportStatusLine();
+  EXPECT_EQ(status, "    印刷先: keihi-20261220-221500-999.prn（PDFは作成できません: 部品がない）");
+  EXPECT_LE(sjisWidth(status), 80);
+}
+
+// The module writes the very PDF the writer linked in does, also after it
+// has been warmed on another thread.
+TEST_F(PdfModuleLoaderTest, TheModuleBesideTheProgramWritesTheSamePdf) {
+  ASSERT_TRUE(fs::exists(fs::path(programDirectory()) / kPdfModuleFile));
+  preparePdfModule();
+  std::string error;
+  for (PaperSize paper : {PaperSize::B4Portrait, PaperSize::A4Landscape}) {
+    const fs::path viaModule = dir_ / (paper == PaperSize::B4Portrait ? "b4.pdf" : "a4.pdf");
+    ASSERT_TRUE(writeReportPdfThroughModule(viaModule.string(), paper, kReport, &error)) << error;
+    std::string direct;
+    ASSERT_TRUE(renderReportPdf(paper, kReport, &direct, &error)) << error;
+    EXPECT_EQ(withoutDates(readFile(viaModule)), withoutDates(direct));
+  }
+  // The module's own failures come back as they are.
+  EXPECT_FALSE(writeReportPdfThroughModule((dir_ / "none" / "x.pdf").string(),
+                                           PaperSize::B4Portrait, kReport, &error));
+  std::string direct;
+  EXPECT_FALSE(
+      writeReportPdf((dir_ / "none" / "y.pdf").string(), PaperSize::B4Portrait, kReport, &direct));
+  EXPECT_EQ(error, std::regex_replace(direct, std::regex("y\\.pdf"), "x.pdf"));
+}
+
+}  // namespace
