@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The PDF writer, keihi-pdf.so, is taken only from the program's own folder:
+# a copy of the program with no module beside it writes the report to the
+# .prn file and says on the status line that the PDF cannot be made, even
+# with a good module in the current folder and on LD_LIBRARY_PATH; a broken
+# module beside it is said the same way; the module put beside it writes
+# the PDF.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+module=$(dirname "$KEIHI")/keihi-pdf.so
+[[ -f $module ]] || e2e_skip "no $module beside the built program"
+mkdir program work
+cp "$KEIHI" program/keihi
+cp "$module" work/keihi-pdf.so
+KEIHI=$PWD/program/keihi
+answers N 2 12000000 計算 Y 1 1 Y >print.in
+
+# print CASE: one report from work/, its output in CASE.out.
+print() {
+  mkdir "work/$1"
+  cp work/keihi-pdf.so "work/$1/"
+  (cd "work/$1" && LD_LIBRARY_PATH=$PWD exec timeout "$E2E_TIMEOUT" "$KEIHI") <print.in >"$1.out" 2>"$1.err"
+  RC=$?
+  expect_status "$1" 0
+  prn=$(prn_files "work/$1")
+  expect_reports "$1" "work/$1/$prn" 1 70
+}
+
+print missing
+expect_same "no module beside the program" "    印刷先: $prn（PDFは作成できません: 部品がない）" \
+  "$(status_line missing.out)"
+if compgen -G "work/missing/*.pdf" >/dev/null; then fail "a PDF was written by the current folder's module"; fi
+
+echo "not a module" >program/keihi-pdf.so
+print broken
+expect_same "a broken module beside the program" "    印刷先: $prn（PDFは作成できません: 部品を開けない）" \
+  "$(status_line broken.out)"
+
+cp "$module" program/keihi-pdf.so
+print beside
+expect_same "the module beside the program" "    印刷先: $prn、${prn%.prn}-1.pdf" "$(status_line beside.out)"
+if [[ $(head -c 5 "work/beside/${prn%.prn}-1.pdf" 2>/dev/null) != %PDF- ]]; then
+  fail "no PDF beside the report: $(ls work/beside)"
+fi
+
+e2e_end
