@@ -30,7 +30,7 @@ count() {
 }
 
 run_plain() {  # answers, log
-  (cd "$scratch" && printf "$1" | LANG=C.UTF-8 LD_DEBUG=libs LD_DEBUG_OUTPUT="$2" "$keihi" >/dev/null)
+  (cd "$scratch" && printf %b "$1" | LANG=C.UTF-8 LD_DEBUG=libs LD_DEBUG_OUTPUT="$2" "$keihi" >/dev/null)
   cat "$2".* >"$2" && rm -f "$2".*
 }
 

@@ -22,6 +22,7 @@ print() {
   mkdir "work/$1"
   cp work/keihi-pdf.so "work/$1/"
   (cd "work/$1" && LD_LIBRARY_PATH=$PWD exec timeout "$E2E_TIMEOUT" "$KEIHI") <print.in >"$1.out" 2>"$1.err"
+  # shellcheck disable=SC2034 # read by expect_status
   RC=$?
   expect_status "$1" 0
   prn=$(prn_files "work/$1")
