@@ -60,8 +60,6 @@ namespace {
 // preparePdfModule, or by the first write.
 class ProgramPdfModule {
  public:
-  ~ProgramPdfModule() { waitForLoader(); }
-
   void startLoading() {
     const std::lock_guard lock(mutex_);
     if (started_) return;
@@ -85,6 +83,13 @@ class ProgramPdfModule {
     return module_;
   }
 
+  void waitForLoader() {
+    if (loaderRunning_) {
+      pthread_join(loader_, nullptr);
+      loaderRunning_ = false;
+    }
+  }
+
  private:
   static void* loadAndPrepare(void* self) {
     auto* program = static_cast<ProgramPdfModule*>(self);
@@ -95,13 +100,6 @@ class ProgramPdfModule {
     return nullptr;
   }
 
-  void waitForLoader() {
-    if (loaderRunning_) {
-      pthread_join(loader_, nullptr);
-      loaderRunning_ = false;
-    }
-  }
-
   std::mutex mutex_;
   bool started_ = false;
   pthread_t loader_{};
@@ -109,14 +107,18 @@ class ProgramPdfModule {
   PdfModule module_;
 };
 
+// Never destroyed, so that nothing of it goes away under a loader that runs
+// on while the program ends.
 ProgramPdfModule& programPdfModule() {
-  static ProgramPdfModule module;
-  return module;
+  static auto* module = new ProgramPdfModule;
+  return *module;
 }
 
 }  // namespace
 
 void preparePdfModule() { programPdfModule().startLoading(); }
+
+void finishPdfModuleLoading() { programPdfModule().waitForLoader(); }
 
 bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
                                  std::string_view reportBytes, std::string* error) {

@@ -16,10 +16,10 @@ struct PdfModule {
   std::string error;  // why not: short, for the report's status line
 };
 
-// The status line's reasons when the module cannot be used: short enough to
-// keep the line on its row with any .prn name.
-inline constexpr char kPdfModuleMissing[] = "部品がない";
-inline constexpr char kPdfModuleUnusable[] = "部品を開けない";
+// The status line's reasons when the module cannot be used, as short as
+// failureReason's (kMaxFailureReasonWidth), so the line stays on its row.
+inline constexpr char kPdfModuleMissing[] = "keihi-pdf.soがありません";
+inline constexpr char kPdfModuleUnusable[] = "keihi-pdf.soを開けません";
 
 // The folder of the running program, from /proc/self/exe; "" when unknown.
 std::string programDirectory();
@@ -35,6 +35,11 @@ bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperS
 // Starts loading and warming the module beside the program, on a thread of
 // its own, while the estimator still answers the print dialogue. Once only.
 void preparePdfModule();
+
+// Waits for the loading that preparePdfModule started. The program calls it
+// before it ends: once exit runs, the objects the loader uses (the module's
+// own converters among them) are being destroyed under it.
+void finishPdfModuleLoading();
 
 // writeReportPdf through the module beside the program: loads it now if
 // preparePdfModule did not, or waits for that to finish.

@@ -40,6 +40,10 @@ ReportFilesSink::ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf)
   if (writesThroughModule_) writePdf_ = writeReportPdfThroughModule;
 }
 
+ReportFilesSink::~ReportFilesSink() {
+  if (writesThroughModule_) finishPdfModuleLoading();
+}
+
 void ReportFilesSink::prepareReport() {
   if (writesThroughModule_) preparePdfModule();
 }

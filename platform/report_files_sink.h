@@ -21,6 +21,10 @@ class ReportFilesSink : public PrinterSink {
   // The .prn sink must outlive this one; writePdf defaults to writeReportPdf
   // of the PDF module beside the program (writeReportPdfThroughModule).
   explicit ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf = {});
+  // Waits for the PDF module's loading, should it be under way.
+  ~ReportFilesSink() override;
+  ReportFilesSink(const ReportFilesSink&) = delete;
+  ReportFilesSink& operator=(const ReportFilesSink&) = delete;
 
   void write(std::string_view bytes) override;
   void finishReport() override;

@@ -4,7 +4,8 @@
 # .prn file and says on the status line that the PDF cannot be made, even
 # with a good module in the current folder and on LD_LIBRARY_PATH; a broken
 # module beside it is said the same way; the module put beside it writes
-# the PDF.
+# the PDF; and a run that ends while the module is being loaded ends
+# cleanly.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_begin
@@ -30,13 +31,13 @@ print() {
 }
 
 print missing
-expect_same "no module beside the program" "    印刷先: $prn（PDFは作成できません: 部品がない）" \
+expect_same "no module beside the program" "    印刷先: $prn（PDFなし: keihi-pdf.soがありません）" \
   "$(status_line missing.out)"
 if compgen -G "work/missing/*.pdf" >/dev/null; then fail "a PDF was written by the current folder's module"; fi
 
 echo "not a module" >program/keihi-pdf.so
 print broken
-expect_same "a broken module beside the program" "    印刷先: $prn（PDFは作成できません: 部品を開けない）" \
+expect_same "a broken module beside the program" "    印刷先: $prn（PDFなし: keihi-pdf.soを開けません）" \
   "$(status_line broken.out)"
 
 cp "$module" program/keihi-pdf.so
@@ -45,5 +46,13 @@ expect_same "the module beside the program" "    印刷先: $prn、${prn%.prn}-1
 if [[ $(head -c 5 "work/beside/${prn%.prn}-1.pdf" 2>/dev/null) != %PDF- ]]; then
   fail "no PDF beside the report: $(ls work/beside)"
 fi
+
+# Yes to printing starts loading the module; input that ends at the paper
+# question ends the program as ever, the loading waited for.
+answers N 2 12000000 計算 Y >asked.in
+(cd work && exec timeout "$E2E_TIMEOUT" "$KEIHI") <asked.in >asked.out 2>asked.err
+# shellcheck disable=SC2034 # read by expect_status
+RC=$?
+expect_status "input ending at the paper question" 0
 
 e2e_end

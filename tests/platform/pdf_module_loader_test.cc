@@ -95,7 +95,8 @@ TEST_F(PdfModuleLoaderTest, TheStatusLineOfAMissingModuleFitsOneRow) {
   printer.printLine("first");
   printer.printLine("\x0C");
   const std::string status = printer.reportStatusLine();
-  EXPECT_EQ(status, "    印刷先: keihi-20261220-221500-999.prn（PDFは作成できません: 部品がない）");
+  EXPECT_EQ(status,
+            "    印刷先: keihi-20261220-221500-999.prn（PDFなし: keihi-pdf.soがありません）");
   EXPECT_LE(sjisWidth(status), 80);
 }
 
