@@ -1,12 +1,40 @@
 // The whole calculation over a spread of estimates: every combination of
 // categories and direct costs from 1,000 to 2,000,000,000 yen, so every
-// tier of every table is met.
+// tier of every table is met. The calculation allocates nothing: the
+// "allocations" counter shows the heap allocations per calculation, counted
+// by the replaced operator new of this binary.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "calc/calculation.h"
+
+namespace {
+
+std::atomic<long> allocationCount{0};
+
+}  // namespace
+
+// Every allocation of the binary goes through here; the benchmark reads the
+// count around its loop. GCC takes the free() in the replaced deletes for a
+// mismatch with operator new; here both sides are malloc and free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,6 +72,7 @@ std::vector<Estimate> spreadOfEstimates() {
 void BM_CalculateEstimate(benchmark::State& state) {
   std::vector<Estimate> estimates = spreadOfEstimates();
   std::size_t next = 0;
+  const long allocationsBefore = allocationCount.load();
   for (auto _ : state) {
     Estimate& estimate = estimates[next];
     clearLimitFlags(estimate.results);
@@ -51,6 +80,9 @@ void BM_CalculateEstimate(benchmark::State& state) {
     benchmark::DoNotOptimize(estimate.results.constructionPrice);
     next = next + 1 == estimates.size() ? 0 : next + 1;
   }
+  const long allocations = allocationCount.load() - allocationsBefore;
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
   state.SetLabel("calculations");
 }

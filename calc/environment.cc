@@ -1,6 +1,7 @@
 #include "calc/environment.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "calc/category.h"
 #include "calc/rate_tier.h"
@@ -18,22 +19,19 @@ constexpr double kCapThreshold = 350'000'000;
 constexpr double kCapCounted = 3'955'000;  // 350,000,000 × 1.13 %
 constexpr double kCapUrban = 5'705'000;    // 350,000,000 × 1.63 %
 
-constexpr const char* kNotCountedText = "*i  i=";
-constexpr const char* kCountedText = "* i  i=111.4*P1^-0.2334=";
-constexpr const char* kUrbanText = "* i  i=111.4*P1^-0.2334+0.5=";
+constexpr std::string_view kNotCountedText = "*i  i=";
+constexpr std::string_view kCountedText = "* i  i=111.4*P1^-0.2334=";
+constexpr std::string_view kUrbanText = "* i  i=111.4*P1^-0.2334+0.5=";
 
 }  // namespace
 
-bool environmentIsCapped(const Estimate& estimate) {
-  return categoryNumber(estimate.settings.environmentCategory, 3) != 1 &&
-         estimate.inputs.directCost >= kCapThreshold;
-}
-
 void computeEnvironment(Estimate& estimate) {
+  CostResults& results = estimate.results;
   const int category = categoryNumber(estimate.settings.environmentCategory, 3);
   const double p = estimate.inputs.directCost;
-  CostResults& results = estimate.results;
+  results.categories.environment = category;
   results.environment.limitApplied = false;
+  results.environmentCapped = category != 1 && p >= kCapThreshold;
 
   if (category == 1) {
     results.environment.amount = 0;
@@ -41,9 +39,9 @@ void computeEnvironment(Estimate& estimate) {
     results.environmentRatePercent = 0;
     return;
   }
-  if (environmentIsCapped(estimate)) {
+  if (results.environmentCapped) {
     results.environment.amount = category == 2 ? kCapCounted : kCapUrban;
-    results.environment.formulaText.clear();
+    results.environment.formulaText = "";
     return;
   }
 

@@ -7,9 +7,6 @@
 // 1 not counted (0), 2 counted by the power formula, 3 counted for urban
 // areas with half a percentage point added. From a direct cost of
 // 350,000,000 categories 2 and 3 take a fixed cap, with no formula text, and
-// environmentRatePercent is left as it was.
+// environmentRatePercent is left as it was; environmentCapped records it, and
+// the screen and the report print their cap texts by it.
 void computeEnvironment(Estimate& estimate);
-
-// Whether the cap replaced the formula: category 2 or 3 with a direct cost of
-// at least 350,000,000. The screen and the report print cap texts then.
-bool environmentIsCapped(const Estimate& estimate);

@@ -9,4 +9,7 @@ void clearLimitFlags(CostResults& results) {
         &results.siteManagement, &results.generalAdministration}) {
     item->limitApplied = false;
   }
+  results.transportAtFlatRate = false;
+  results.technicalManagementAtLimit = false;
+  results.environmentCapped = false;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The choices of the settings screen. The categories are single precision,
 // as they are entered; the screens only let whole values through.
@@ -29,24 +30,41 @@ struct CostInputs {
 
 // One computed item.
 struct ItemResult {
-  double amount = 0;          // yen, truncated to thousands
-  std::string formulaText;    // the formula literal printed in the report (UTF-8)
+  double amount = 0;  // yen, truncated to thousands
+  // The formula printed in the report (UTF-8): a view of a constant literal
+  // of the item's table, so a result owns no text; empty (never a null view,
+  // as consoles hand texts to C stdio) when there is none.
+  std::string_view formulaText = "";
   bool limitApplied = false;  // shown as 限度額
 };
 
-// Every computed value, in the order of computation.
+// The categories as the calculation read them (categoryNumber): whole
+// numbers from 1, whatever the settings' floats hold; 0 until calculated.
+struct CategoryNumbers {
+  int base = 0;         // 1 to 3, the expense base rule
+  int transport = 0;    // 1 開削 (open-cut site management table), 2 and 3 推進
+  int safety = 0;       // 1 = table A, 2 = table B
+  int environment = 0;  // 1 not counted, 2 counted, 3 urban
+};
+
+// Every computed value, in the order of computation, and what the
+// calculation chose on the way; the screens and the report only show them.
 struct CostResults {
+  CategoryNumbers categories;
   double transportBase = 0;
   ItemResult transport;
-  double transportRatePercent = 0;  // written only by the power formula
+  bool transportAtFlatRate = false;  // else the power formula, up to 10,000,000 yen
+  double transportRatePercent = 0;   // written only by the power formula
   double expenseBase = 0;
   ItemResult preparation;
   ItemResult technicalManagement;
+  bool technicalManagementAtLimit = false;  // the fixed sum, charged on no base
   double targetAmount = 0;
   ItemResult siteFacilities;
   ItemResult workerTransport;
   ItemResult safety;
   ItemResult environment;
+  bool environmentCapped = false;  // the cap replaced the formula
   double environmentRatePercent = 0;
   double netConstructionCost = 0;
   double commonTemporaryCost = 0;
@@ -67,5 +85,6 @@ struct Estimate {
 // default categories 1, 1, 2, 2.
 void resetEstimate(Estimate& estimate);
 
-// Sets every limitApplied flag to false; run each time the input menu is drawn.
+// Sets every flag of the results to false, each limitApplied and each
+// recorded choice; run each time the input menu is drawn.
 void clearLimitFlags(CostResults& results);

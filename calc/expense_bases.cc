@@ -23,9 +23,9 @@ constexpr ExpenseBaseRule expenseBaseRules[] = {
 
 void computeExpenseBases(Estimate& estimate) {
   const CostInputs& inputs = estimate.inputs;
-  const ExpenseBaseRule& rule =
-      expenseBaseRules[categoryNumber(estimate.settings.baseCategory, 3) - 1];
   CostResults& results = estimate.results;
+  results.categories.base = categoryNumber(estimate.settings.baseCategory, 3);
+  const ExpenseBaseRule& rule = expenseBaseRules[results.categories.base - 1];
   results.transportBase = rule.transportBaseHasTemporaryWorks
                               ? inputs.directCost + inputs.temporaryWorksCost
                               : inputs.directCost;

@@ -8,19 +8,19 @@ double truncateToThousand(double x) {
   return q * 1000;
 }
 
+const RateTier& rateTierFor(double base, std::span<const RateTier> table) {
+  // A base on a bound belongs to the tier that ends there; a base the
+  // comparisons never meet (above every bound, or NaN) takes the last row.
+  for (const RateTier& candidate : table) {
+    if (candidate.upperBound >= base) return candidate;
+  }
+  return table.back();
+}
+
 ItemResult applyRateTiers(double base, std::span<const RateTier> table) {
   ItemResult result;
   if (table.empty()) return result;
-
-  // A base on a bound belongs to the tier that ends there; a base the
-  // comparisons never meet (above every bound, or NaN) takes the last row.
-  const RateTier* row = &table.back();
-  for (const RateTier& candidate : table) {
-    if (candidate.upperBound >= base) {
-      row = &candidate;
-      break;
-    }
-  }
+  const RateTier* row = &rateTierFor(base, table);
 
   double amount = 0;
   if (row->rate) {

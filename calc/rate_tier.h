@@ -56,6 +56,10 @@ constexpr RateTier fixedRow(double upperBound, double fixedAmount, bool fixedIsL
 // 千円未満切捨て: floor(x / 1000) × 1000, toward minus infinity for negatives.
 double truncateToThousand(double x);
 
+// The row that holds the base: the first whose bound holds it, the last row
+// above every bound (and for NaN). REQUIRES: a non-empty table.
+const RateTier& rateTierFor(double base, std::span<const RateTier> table);
+
 // Evaluates the table for the base: the first row whose bound holds the base
 // (the last row above every bound), its rate or fixed amount, the minimum
 // when the amount is strictly below it, then the truncation.

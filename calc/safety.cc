@@ -47,7 +47,9 @@ static_assert(tiersAreConsistent(safetyTableB));
 }  // namespace
 
 void computeSafety(Estimate& estimate) {
-  const bool tableB = categoryNumber(estimate.settings.safetyCategory, 2) == 2;
-  estimate.results.safety = tableB ? applyRateTiers(estimate.results.targetAmount, safetyTableB)
-                                   : applyRateTiers(estimate.results.targetAmount, safetyTableA);
+  CostResults& results = estimate.results;
+  results.categories.safety = categoryNumber(estimate.settings.safetyCategory, 2);
+  results.safety = results.categories.safety == 2
+                       ? applyRateTiers(results.targetAmount, safetyTableB)
+                       : applyRateTiers(results.targetAmount, safetyTableA);
 }

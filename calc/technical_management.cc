@@ -19,6 +19,8 @@ static_assert(tiersAreConsistent(technicalManagementTable));
 }  // namespace
 
 void computeTechnicalManagement(Estimate& estimate) {
-  estimate.results.technicalManagement =
-      applyRateTiers(estimate.results.expenseBase, technicalManagementTable);
+  CostResults& results = estimate.results;
+  results.technicalManagement = applyRateTiers(results.expenseBase, technicalManagementTable);
+  results.technicalManagementAtLimit =
+      rateTierFor(results.expenseBase, technicalManagementTable).fixedAmount.has_value();
 }

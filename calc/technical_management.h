@@ -4,5 +4,6 @@
 #include "calc/estimate.h"
 
 // Writes technicalManagement: one percent of expenseBase up to 1,000,000 yen.
-// The limit shows in the formula text only, never as limitApplied.
+// The limit shows in the formula text and technicalManagementAtLimit, never
+// as limitApplied.
 void computeTechnicalManagement(Estimate& estimate);

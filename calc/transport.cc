@@ -35,13 +35,14 @@ constexpr TransportFormula transportFormulas[] = {
 }  // namespace
 
 void computeTransport(Estimate& estimate) {
-  const TransportFormula& formula =
-      transportFormulas[categoryNumber(estimate.settings.transportCategory, 3) - 1];
   CostResults& results = estimate.results;
+  results.categories.transport = categoryNumber(estimate.settings.transportCategory, 3);
+  const TransportFormula& formula = transportFormulas[results.categories.transport - 1];
   const double p = results.transportBase;
 
   double amount = 0;
-  if (p <= kFlatRateLimit) {
+  results.transportAtFlatRate = p <= kFlatRateLimit;
+  if (results.transportAtFlatRate) {
     amount = std::floor(p * formula.flatRate);
     results.transport.formulaText = formula.flatText;
   } else {

@@ -61,6 +61,7 @@ TEST(CalculateEstimate, TypicalRoad) {
   calculateEstimate(estimate);
 
   CostResults expected;
+  expected.categories = {1, 1, 2, 2};
   expected.transportBase = 12'000'000;
   expected.transport = {271'000, "*Ur  Ur= 44.5 * P ^ -0.1828 =", false};
   expected.transportRatePercent = 2.26;
@@ -123,6 +124,7 @@ TEST(CalculateEstimate, EveryAmountSet) {
   calculateEstimate(estimate);
 
   CostResults expected;
+  expected.categories = {3, 3, 1, 3};
   expected.transportBase = 84'000'000;
   expected.transport = {1'957'000, "*Ur  Ur= 53.6 * P ^ -0.1719 =", false};
   expected.transportRatePercent = 2.33;
@@ -183,7 +185,8 @@ void poison(CostResults& results) {
     using Field = std::decay_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, bool>) field = true;
     if constexpr (std::is_same_v<Field, double>) field = -7'777.25;
-    if constexpr (std::is_same_v<Field, std::string>) field = "earlier";
+    if constexpr (std::is_same_v<Field, int>) field = -7;
+    if constexpr (std::is_same_v<Field, std::string_view>) field = "earlier";
   });
 }
 
@@ -196,15 +199,21 @@ TEST(CalculateEstimate, EachStepWritesOnlyItsOwnFields) {
     std::set<std::string> writes;
   };
   const Step steps[] = {
-      {"expense bases", computeExpenseBases, {"transportBase", "expenseBase"}},
-      {"transport", computeTransport, {"transport", "transportRatePercent"}},
+      {"expense bases", computeExpenseBases, {"categories", "transportBase", "expenseBase"}},
+      {"transport",
+       computeTransport,
+       {"categories", "transport", "transportAtFlatRate", "transportRatePercent"}},
       {"preparation", computePreparation, {"preparation"}},
-      {"technical management", computeTechnicalManagement, {"technicalManagement"}},
+      {"technical management",
+       computeTechnicalManagement,
+       {"technicalManagement", "technicalManagementAtLimit"}},
       {"target amount", computeTargetAmount, {"targetAmount"}},
       {"site facilities", computeSiteFacilities, {"siteFacilities"}},
       {"worker transport", computeWorkerTransport, {"workerTransport"}},
-      {"safety", computeSafety, {"safety"}},
-      {"environment", computeEnvironment, {"environment", "environmentRatePercent"}},
+      {"safety", computeSafety, {"categories", "safety"}},
+      {"environment",
+       computeEnvironment,
+       {"categories", "environment", "environmentCapped", "environmentRatePercent"}},
       {"net construction cost",
        computeNetConstructionCost,
        {"netConstructionCost", "commonTemporaryCost"}},

@@ -52,7 +52,8 @@ TEST(Environment, PowerFormulaBelowTheCapAndTheCapFromThreeHundredFiftyMillion) 
     EXPECT_EQ(estimate.results.environment.formulaText, row.formulaText);
     EXPECT_FALSE(estimate.results.environment.limitApplied);
     EXPECT_EQ(estimate.results.environmentRatePercent, row.percent);
-    EXPECT_EQ(environmentIsCapped(estimate), row.capped);
+    EXPECT_EQ(estimate.results.environmentCapped, row.capped);
+    EXPECT_EQ(estimate.results.categories.environment, static_cast<int>(row.category));
   }
 }
 

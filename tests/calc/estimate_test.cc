@@ -43,7 +43,8 @@ TEST(ClearLimitFlags, ClearsEveryFlagAndNothingElse) {
     using Field = std::decay_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, bool>) field = true;
     if constexpr (std::is_same_v<Field, double>) field = 5;
-    if constexpr (std::is_same_v<Field, std::string>) field = "text";
+    if constexpr (std::is_same_v<Field, int>) field = 5;
+    if constexpr (std::is_same_v<Field, std::string_view>) field = "text";
   });
   clearLimitFlags(results);
   for (const auto& [name, text] : describeResults(results)) {

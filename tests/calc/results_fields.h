@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "calc/estimate.h"
 
@@ -15,17 +16,24 @@ void forEachResultField(Results& r, Visit visit) {
     visit(name + ".formulaText", result.formulaText);
     visit(name + ".limitApplied", result.limitApplied);
   };
+  visit("categories.base", r.categories.base);
+  visit("categories.transport", r.categories.transport);
+  visit("categories.safety", r.categories.safety);
+  visit("categories.environment", r.categories.environment);
   visit("transportBase", r.transportBase);
   item("transport", r.transport);
+  visit("transportAtFlatRate", r.transportAtFlatRate);
   visit("transportRatePercent", r.transportRatePercent);
   visit("expenseBase", r.expenseBase);
   item("preparation", r.preparation);
   item("technicalManagement", r.technicalManagement);
+  visit("technicalManagementAtLimit", r.technicalManagementAtLimit);
   visit("targetAmount", r.targetAmount);
   item("siteFacilities", r.siteFacilities);
   item("workerTransport", r.workerTransport);
   item("safety", r.safety);
   item("environment", r.environment);
+  visit("environmentCapped", r.environmentCapped);
   visit("environmentRatePercent", r.environmentRatePercent);
   visit("netConstructionCost", r.netConstructionCost);
   visit("commonTemporaryCost", r.commonTemporaryCost);
@@ -43,8 +51,11 @@ struct FieldText {
     std::snprintf(text, sizeof text, "%.17g", value);
     (*out)[name] = text;
   }
-  void operator()(const std::string& name, const std::string& value) const {
-    (*out)[name] = '"' + value + '"';
+  void operator()(const std::string& name, std::string_view value) const {
+    (*out)[name] = '"' + std::string(value) + '"';
+  }
+  void operator()(const std::string& name, int value) const {
+    (*out)[name] = std::to_string(value);
   }
   void operator()(const std::string& name, bool value) const {
     (*out)[name] = value ? "true" : "false";
