@@ -16,6 +16,9 @@ inline constexpr std::string_view kQuitQuestion = "終了しますか。Y / N ";
 inline constexpr std::string_view kQuitGoodbye = "    おつかれさま";
 inline constexpr std::string_view kPaperPrompt = "    Ｂ４縦 --1,　Ａ４横 --2　選択してください。";
 inline constexpr std::string_view kMarginPrompt = "    上部余白文字数[ 1～5 ] ＝";
+// The screen while the report is sent (50 columns).
+inline constexpr std::string_view kReportNotice =
+    "   ***  印  刷  中  ***   ちょっとお待ちください。";
 // Asked after printing.
 inline constexpr std::string_view kFinalQuestion = "終了しますか。Y / N / B ";
 // After printing: two full-width spaces before, three after; 22 columns.

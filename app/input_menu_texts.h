@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "output/category_texts.h"
+
 namespace input_menu_texts {
 
 // 59 columns: title, issuer and version.
@@ -12,26 +14,12 @@ inline constexpr std::string_view kHeader =
 // The project name follows.
 inline constexpr std::string_view kProjectLabel = "    工事名：";
 
-// The summary rows, one per category, indexed by the category value - 1.
-inline constexpr std::string_view kBaseSummaries[] = {
-    "    経費対象額は直接工事費＋仮設費（運搬費率のみ）",
-    "    経費対象額は直接工事費",
-    "    経費対象額は直接工事費＋仮設費",
-};
-inline constexpr std::string_view kTransportSummaries[] = {
-    "    共通運搬費の区分　開削工事",
-    "    共通運搬費の区分　推進工事（郊外）A",
-    "    共通運搬費の区分　推進工事（市街）B",
-};
-inline constexpr std::string_view kSafetySummaries[] = {
-    "    安全費の区分　A",
-    "    安全費の区分　B",
-};
-inline constexpr std::string_view kEnvironmentSummaries[] = {
-    "    環境対策費計上しない。",
-    "    環境対策費計上する。",
-    "    環境対策費（市街地）計上する。",
-};
+// The summary rows, one per category, indexed by the category value - 1:
+// the report's category lines.
+inline constexpr auto& kBaseSummaries = category_texts::kBaseSummaries;
+inline constexpr auto& kTransportSummaries = category_texts::kTransportSummaries;
+inline constexpr auto& kSafetySummaries = category_texts::kSafetySummaries;
+inline constexpr auto& kEnvironmentSummaries = category_texts::kEnvironmentSummaries;
 
 // The separator below the summary: four blanks and 31 single rules.
 inline constexpr std::string_view kSeparatorIndent = "    ";

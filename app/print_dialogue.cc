@@ -13,7 +13,9 @@ using namespace flow_texts;
 
 constexpr int kQuestionColour = 6;
 constexpr int kNoticeColour = 7;
-constexpr int kFinalColour = 3;  // the colour printing leaves set
+constexpr int kFinalColour = 3;            // the colour printing leaves set
+constexpr int kPrintingNoticeColour = 20;  // blinking
+constexpr int kPrintingNoticeRows = 4;     // empty rows above it
 
 // Reads a single-precision number until it lies in [lowest, highest]; an
 // entry out of range is asked again with no beep and no message.
@@ -73,6 +75,14 @@ FlowState enterMargin(PrintOptions& options, Console& console) {
   if (!margin) return FlowState::End;
   options.topMargin = *margin;
   return FlowState::Printing;
+}
+
+void showPrintingNotice(Console& console) {
+  console.clearScreen();
+  for (int i = 0; i < kPrintingNoticeRows; ++i) console.writeLine("");
+  console.setColor(kPrintingNoticeColour);
+  console.writeLine(kReportNotice);
+  console.setColor(kFinalColour);
 }
 
 FlowState askFinalQuestion(Console& console) {

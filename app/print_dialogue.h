@@ -16,5 +16,8 @@ FlowState askQuitQuestion(Console& console);
 FlowState choosePaper(PrintOptions& options, Console& console);
 // Reads the top margin, 1 to 5, asking again silently; then Printing.
 FlowState enterMargin(PrintOptions& options, Console& console);
+// While the report is sent: the printing notice on a cleared screen, and
+// colour 3 set for what follows.
+void showPrintingNotice(Console& console);
 // Asked after printing: Start, InputMenu or, for any other answer, End.
 FlowState askFinalQuestion(Console& console);

@@ -52,8 +52,10 @@ FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.c
 // until the report's files are whole (or gone) and the status line is shown.
 FlowState printing(Flow& flow) {
   const EndingSignalHold hold;
-  flow.printer.setPaper(reportPaper(flow.printOptions));
-  printReport(flow.estimate, flow.printOptions, flow.console, flow.printer);
+  const ReportLayout layout = reportLayout(flow.printOptions);
+  flow.printer.setPaper(layout.paper);
+  showPrintingNotice(flow.console);
+  printReport(flow.estimate, layout, flow.printer);
   flow.console.setColor(kPlainColour);
   flow.console.writeLine(flow.printer.reportStatusLine());
   return FlowState::FinalQuestion;

@@ -9,6 +9,7 @@
 
 #include "app/answer.h"
 #include "app/settings_texts.h"
+#include "output/formats.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void drawScreen(const EstimateSettings& settings, Console& console) {
       console.setColor(kPlainColour);
       console.writeText(kCategoryValueLabel);
       console.setColor(kValueColour);
-      console.writeNumber(settings.*row.category);
+      console.writeText(formatPlainNumber(settings.*row.category));
       console.writeLine("");
     } else {
       console.writeLine(row.text);

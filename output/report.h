@@ -1,17 +1,17 @@
+// The printed report: the estimate, line by line, as Shift-JIS printer bytes.
 #pragma once
 
-#include "app/print_options.h"
 #include "calc/estimate.h"
-#include "platform/console.h"
 #include "platform/paper_size.h"
 #include "platform/printer.h"
 
-// The paper a report is laid out for: A4 landscape when paperLayout is 2,
-// B4 portrait for every other value.
-PaperSize reportPaper(const PrintOptions& options);
+// How a report is laid out: the paper and the empty lines above it.
+struct ReportLayout {
+  PaperSize paper = PaperSize::B4Portrait;
+  int marginLines = 0;  // 0 to kMaxReportMarginLines; held to that range
+};
 
-// Shows the printing notice and sends the whole report, ended by a form
-// feed line, to the printer. Returns with the notice on the screen and
-// colour 3 set.
-void printReport(const Estimate& estimate, const PrintOptions& options, Console& console,
-                 Printer& printer);
+// Sends the whole report, after the margin's empty lines and ended by a form
+// feed line, to the printer at the report's line width. Prints what the
+// calculation recorded in estimate.results; decides nothing itself.
+void printReport(const Estimate& estimate, const ReportLayout& layout, Printer& printer);

@@ -4,28 +4,23 @@
 
 #include <string_view>
 
+#include "output/category_texts.h"
+
 namespace report_texts {
 
-// The screen notice while the report is sent (50 columns).
-inline constexpr std::string_view kNotice = "   ***  印  刷  中  ***   ちょっとお待ちください。";
-
-// The heading: the project and the categories.
+// The heading: the project and the categories (the category lines are those
+// of category_texts.h, as the input menu lists them).
 inline constexpr std::string_view kProjectName = "    工事名称　";
-inline constexpr std::string_view kBaseCategory1 =
-    "    経費対象額は直接工事費＋仮設費（運搬費率のみ）";
-inline constexpr std::string_view kBaseCategory2 = "    経費対象額は直接工事費";
-inline constexpr std::string_view kBaseCategory3 = "    経費対象額は直接工事費＋仮設費";
-inline constexpr std::string_view kTransportCategory1 = "    共通運搬費の区分　開削工事";
-inline constexpr std::string_view kTransportCategory2 = "    共通運搬費の区分　推進工事（郊外）A";
-inline constexpr std::string_view kTransportCategory3 = "    共通運搬費の区分　推進工事（市街）B";
-inline constexpr std::string_view kSafetyCategory1 = "    安全費の区分　A";
-inline constexpr std::string_view kSafetyCategory2 = "    安全費の区分　B";
-inline constexpr std::string_view kEnvironmentCategory1 = "    環境対策費計上しない。";
-inline constexpr std::string_view kEnvironmentCategory2 = "    環境対策費計上する。";
-inline constexpr std::string_view kEnvironmentCategory3 = "    環境対策費（市街地）計上する。";
+inline constexpr auto& kBaseCategories = category_texts::kBaseSummaries;
+inline constexpr auto& kTransportCategories = category_texts::kTransportSummaries;
+inline constexpr auto& kSafetyCategories = category_texts::kSafetySummaries;
+inline constexpr auto& kEnvironmentCategories = category_texts::kEnvironmentSummaries;
 // The site management table of open cut is named by a line of 15 blanks.
 inline constexpr std::string_view kOpenCutSiteManagement = "               ";
 inline constexpr std::string_view kTunnelSiteManagement = "    現場管理費の区分　トンネル";
+// By transportCategory: the table of open cut, then of pipe jacking twice.
+inline constexpr std::string_view kSiteManagementCategories[] = {
+    kOpenCutSiteManagement, kTunnelSiteManagement, kTunnelSiteManagement};
 
 // Item labels: 18 columns each (the safety label 14 and its letter 4), so the
 // point of every first amount stands in column 35.
@@ -44,6 +39,8 @@ inline constexpr std::string_view kWorkerTransport = "     労務者輸送費 ";
 inline constexpr std::string_view kSafety = "    安  全  費";
 inline constexpr std::string_view kSafetyA = "  Ａ";
 inline constexpr std::string_view kSafetyB = "  Ｂ";
+// By safetyCategory.
+inline constexpr std::string_view kSafetyLetters[] = {kSafetyA, kSafetyB};
 inline constexpr std::string_view kBuiltUpSafety = "　　積み上げ安全費";
 inline constexpr std::string_view kEnvironment = "    環 境 対 策 費";
 inline constexpr std::string_view kBuiltUpEnvironment = "    積上環境対策費";

@@ -1,8 +1,8 @@
 #include "output/result_screen.h"
 
+#include <string>
 #include <string_view>
 
-#include "calc/category.h"
 #include "output/formats.h"
 #include "output/result_screen_texts.h"
 
@@ -10,104 +10,115 @@ namespace texts = result_screen_texts;
 
 namespace {
 
-// The environmental cost stops growing at this direct cost.
-constexpr double kEnvironmentCapDirectCost = 350'000'000;
-
 constexpr int kColourValues = 6;
 constexpr int kColourItems = 3;
 constexpr int kColourTotals = 7;
+constexpr int kSameColour = -1;
 
-std::string_view limitMark(const ItemResult& item) {
-  return item.limitApplied ? texts::kLimitMark : texts::kNoLimitMark;
+// The amounts after a row's label, formatted.
+using RowValue = std::string (*)(const Estimate&);
+// What ends a row after its amounts.
+using RowMark = std::string (*)(const Estimate&);
+
+template <double CostInputs::*field>
+std::string input(const Estimate& e) {
+  return formatAmount(e.inputs.*field);
+}
+template <double CostResults::*field>
+std::string total(const Estimate& e) {
+  return formatAmount(e.results.*field);
+}
+template <ItemResult CostResults::*field>
+std::string item(const Estimate& e) {
+  return formatAmount((e.results.*field).amount);
+}
+// An item and the 対象額 it was charged on.
+template <ItemResult CostResults::*field, double CostResults::*target>
+std::string itemOnTarget(const Estimate& e) {
+  return formatAmount((e.results.*field).amount) + formatTargetAmount(e.results.*target);
 }
 
-// The letter of the safety table the calculation used.
-std::string_view safetyLetter(float category) {
-  return categoryNumber(category, 2) == 1 ? texts::kSafetyA : texts::kSafetyB;
+std::string projectName(const Estimate& e) { return e.settings.projectName; }
+std::string directCost(const Estimate& e) {
+  return formatAmount(e.inputs.directCost) + std::string(texts::kSecondaryProducts) +
+         formatAmount(e.inputs.secondaryProductsCost);
+}
+// The letter of the safety table the calculation used, then the item.
+std::string safety(const Estimate& e) {
+  const std::string_view letter =
+      e.results.categories.safety == 1 ? texts::kSafetyA : texts::kSafetyB;
+  return std::string(letter) + formatAmount(e.results.safety.amount);
 }
 
-// Never a null view: consoles hand the text to C stdio as it is.
-std::string_view environmentCap(const Estimate& estimate) {
-  if (estimate.inputs.directCost < kEnvironmentCapDirectCost) return "";
-  switch (categoryNumber(estimate.settings.environmentCategory, 3)) {
-    case 2:
-      return texts::kEnvironmentCap;
-    case 3:
-      return texts::kUrbanEnvironmentCap;
-    default:
-      return "";
+template <ItemResult CostResults::*field>
+std::string limitMark(const Estimate& e) {
+  return std::string((e.results.*field).limitApplied ? texts::kLimitMark : texts::kNoLimitMark);
+}
+std::string nothing(const Estimate&) { return {}; }
+// The cap the calculation applied, if any, then the row's end.
+std::string environmentCap(const Estimate& e) {
+  std::string mark;
+  if (e.results.environmentCapped) {
+    mark = e.results.categories.environment == 3 ? texts::kUrbanEnvironmentCap
+                                                 : texts::kEnvironmentCap;
   }
+  return mark + std::string(texts::kEnvironmentEnd);
 }
 
-// A label and one amount: the plainest row.
-void amountRow(Console& console, std::string_view label, double value) {
-  console.writeText(label);
-  console.writeLine(formatAmount(value));
-}
+struct ResultRow {
+  int colour;  // set before the row; kSameColour keeps the one before
+  std::string_view label;
+  RowValue value;
+  RowMark mark = nothing;
+};
+
+using R = CostResults;
+using I = CostInputs;
+
+// The screen below its first, empty row, in order.
+// clang-format off
+constexpr ResultRow kResultRows[] = {
+    {kSameColour,   texts::kProjectName,                projectName},
+    {kSameColour,   texts::kDirectCost,                 directCost},
+    {kColourItems,  texts::kTransport,                  item<&R::transport>},
+    {kSameColour,   texts::kBuiltUpTransport,           input<&I::builtUpTransport>},
+    {kSameColour,   texts::kPreparation,                item<&R::preparation>},
+    {kSameColour,   texts::kBuiltUpPreparation,         input<&I::builtUpPreparation>},
+    {kSameColour,   texts::kTechnicalManagement,        item<&R::technicalManagement>},
+    {kSameColour,   texts::kBuiltUpTechnicalManagement, input<&I::builtUpTechnicalManagement>},
+    {kSameColour,   texts::kTemporaryWorks,             input<&I::temporaryWorksCost>},
+    {kSameColour,   texts::kServices,                   input<&I::servicesCost>},
+    {kSameColour,   texts::kSiteFacilities,             itemOnTarget<&R::siteFacilities, &R::targetAmount>,
+                    limitMark<&R::siteFacilities>},
+    {kSameColour,   texts::kWorkerTransport,            item<&R::workerTransport>,
+                    limitMark<&R::workerTransport>},
+    {kSameColour,   texts::kSafety,                     safety,
+                    limitMark<&R::safety>},
+    {kSameColour,   texts::kBuiltUpSafety,              input<&I::builtUpSafety>},
+    {kSameColour,   texts::kEnvironment,                item<&R::environment>,
+                    environmentCap},
+    {kSameColour,   texts::kBuiltUpEnvironment,         input<&I::builtUpEnvironment>},
+    {kColourTotals, texts::kCommonTemporary,            total<&R::commonTemporaryCost>},
+    {kColourItems,  texts::kNetConstruction,            total<&R::netConstructionCost>},
+    {kSameColour,   texts::kSiteManagement,             itemOnTarget<&R::siteManagement, &R::siteManagementTarget>,
+                    limitMark<&R::siteManagement>},
+    {kSameColour,   texts::kConstructionCost,           total<&R::constructionCost>},
+    {kSameColour,   texts::kGeneralAdministration,      item<&R::generalAdministration>,
+                    limitMark<&R::generalAdministration>},
+    {kColourTotals, texts::kConstructionPrice,          total<&R::constructionPrice>},
+};
+// clang-format on
 
 }  // namespace
 
 void showResultScreen(const Estimate& estimate, Console& console) {
-  const EstimateSettings& settings = estimate.settings;
-  const CostInputs& in = estimate.inputs;
-  const CostResults& out = estimate.results;
-
   console.setColor(kColourValues);
   console.clearScreen();
   console.writeLine("");
-
-  console.writeText(texts::kProjectName);
-  console.writeLine(settings.projectName);
-  console.writeText(texts::kDirectCost);
-  console.writeText(formatAmount(in.directCost));
-  console.writeText(texts::kSecondaryProducts);
-  console.writeLine(formatAmount(in.secondaryProductsCost));
-
-  console.setColor(kColourItems);
-  amountRow(console, texts::kTransport, out.transport.amount);
-  amountRow(console, texts::kBuiltUpTransport, in.builtUpTransport);
-  amountRow(console, texts::kPreparation, out.preparation.amount);
-  amountRow(console, texts::kBuiltUpPreparation, in.builtUpPreparation);
-  amountRow(console, texts::kTechnicalManagement, out.technicalManagement.amount);
-  amountRow(console, texts::kBuiltUpTechnicalManagement, in.builtUpTechnicalManagement);
-  amountRow(console, texts::kTemporaryWorks, in.temporaryWorksCost);
-  amountRow(console, texts::kServices, in.servicesCost);
-
-  console.writeText(texts::kSiteFacilities);
-  console.writeText(formatAmount(out.siteFacilities.amount));
-  console.writeText(formatTargetAmount(out.targetAmount));
-  console.writeLine(limitMark(out.siteFacilities));
-
-  console.writeText(texts::kWorkerTransport);
-  console.writeText(formatAmount(out.workerTransport.amount));
-  console.writeLine(limitMark(out.workerTransport));
-
-  console.writeText(texts::kSafety);
-  console.writeText(safetyLetter(settings.safetyCategory));
-  console.writeText(formatAmount(out.safety.amount));
-  console.writeLine(limitMark(out.safety));
-  amountRow(console, texts::kBuiltUpSafety, in.builtUpSafety);
-
-  console.writeText(texts::kEnvironment);
-  console.writeText(formatAmount(out.environment.amount));
-  console.writeText(environmentCap(estimate));
-  console.writeLine(texts::kEnvironmentEnd);
-  amountRow(console, texts::kBuiltUpEnvironment, in.builtUpEnvironment);
-
-  console.setColor(kColourTotals);
-  amountRow(console, texts::kCommonTemporary, out.commonTemporaryCost);
-
-  console.setColor(kColourItems);
-  amountRow(console, texts::kNetConstruction, out.netConstructionCost);
-  console.writeText(texts::kSiteManagement);
-  console.writeText(formatAmount(out.siteManagement.amount));
-  console.writeText(formatTargetAmount(out.siteManagementTarget));
-  console.writeLine(limitMark(out.siteManagement));
-  amountRow(console, texts::kConstructionCost, out.constructionCost);
-  console.writeText(texts::kGeneralAdministration);
-  console.writeText(formatAmount(out.generalAdministration.amount));
-  console.writeLine(limitMark(out.generalAdministration));
-
-  console.setColor(kColourTotals);
-  amountRow(console, texts::kConstructionPrice, out.constructionPrice);
+  for (const ResultRow& row : kResultRows) {
+    if (row.colour != kSameColour) console.setColor(row.colour);
+    console.writeText(row.label);
+    console.writeText(row.value(estimate));
+    console.writeLine(row.mark(estimate));
+  }
 }

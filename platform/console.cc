@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "output/formats.h"
 #include "platform/line_input.h"
 
 namespace {
@@ -17,8 +16,6 @@ void writeRefusal(Console& console, LineOutcome outcome) {
 }
 
 }  // namespace
-
-void Console::writeNumber(float x) { writeText(formatPlainNumber(x)); }
 
 std::optional<std::string> Console::readText(std::string_view prompt) {
   for (;;) {

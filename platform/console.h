@@ -45,9 +45,6 @@ class Console {
   // standard error).
   virtual bool finishOutput() { return true; }
 
-  // A number in the plain number form: sign place, digits, one space.
-  void writeNumber(float x);
-
   // Line input read as text: blanks skipped, quotes and comma honoured.
   // Refused lines get the re-entry message and the prompt again; nullopt
   // when input has ended.

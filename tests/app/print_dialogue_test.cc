@@ -66,4 +66,15 @@ TEST(PrintQuestion, AnswersAndTheirNextStates) {
   }
 }
 
+TEST(PrintingNotice, ShowsTheNoticeAndLeavesColour3) {
+  ScreenModelConsole console;
+  console.writeLine("earlier screen");
+  showPrintingNotice(console);
+  EXPECT_EQ(console.row(1), "");
+  EXPECT_EQ(console.row(5), "   ***  印  刷  中  ***   ちょっとお待ちください。");
+  EXPECT_EQ(console.colourAt(5, 4), 20);
+  EXPECT_EQ(console.currentColour(), 3);
+  EXPECT_EQ(console.cursor(), (ScreenPosition{6, 1}));
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ const TextRow kInputMenuTexts[] = {
 const TextRow kFlowTexts[] = {
     {"print question", flow_texts::kPrintQuestion, 66},
     {"printing notice", flow_texts::kPrintingNotice, 16},
+    {"report notice", flow_texts::kReportNotice, 50},
     {"quit notice", flow_texts::kQuitNotice, 32},
     {"quit question", flow_texts::kQuitQuestion, 20},
     {"quit goodbye", flow_texts::kQuitGoodbye, 16},

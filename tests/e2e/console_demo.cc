@@ -29,7 +29,7 @@ int main() {
   console->writeLine("  点滅する警告");
   console->setColor(6);
   console->writeText("  黄色の値 ");
-  console->writeNumber(2);
+  console->writeText(" 2 ");  // as the screens write a number
   console->writeLine("");
   console->setColor(3);
   std::string rule = "    ";

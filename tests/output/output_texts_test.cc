@@ -103,7 +103,6 @@ TEST(ReportTexts, ItemLabelsAreEighteenColumns) {
 TEST(ReportTexts, HeadingAndTails) {
   namespace t = report_texts;
   expectWidths({
-      {t::kNotice, 50},
       {t::kProjectName, 14},
       {t::kOpenCutSiteManagement, 15},
       {t::kSecondaryProducts, 12},

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/print_options.h"
 #include "calc/calculation.h"
 #include "output/report.h"
 #include "platform/printer_stream.h"
 #include "platform/sjis.h"
-#include "tests/support/screen_model_console.h"
 #include "tests/support/string_printer_sink.h"
 
 namespace {
@@ -59,8 +59,7 @@ std::string printedReport(const GoldenCase& golden) {
   calculateEstimate(estimate);
   StringPrinterSink sink;
   PrinterStream stream(sink);
-  ScreenModelConsole console;
-  printReport(estimate, golden.options, console, stream);
+  printReport(estimate, reportLayout(golden.options), stream);
   return sink.bytes();
 }
 

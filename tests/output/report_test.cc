@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/print_options.h"
 #include "platform/printer_stream.h"
 #include "platform/sjis.h"
-#include "tests/support/screen_model_console.h"
 #include "tests/support/string_printer_sink.h"
 
 namespace {
@@ -37,6 +37,7 @@ Estimate smallEstimate() {
   CostResults& r = e.results;
   r.transportBase = 12'000'000;
   r.transport = {285'000, "*Ur  Ur= 44.5 * P ^ -0.1828 =", false};
+  r.categories = {1, 1, 2, 2};
   r.transportRatePercent = 2.38;
   r.expenseBase = 12'000'000;
   r.preparation = {263'000, "    ( 0.0049 * P + 75 ) * 1,000.", false};
@@ -62,11 +63,11 @@ struct Printed {
   std::vector<std::string> lines;  // split at CR LF, Shift-JIS
 };
 
+// Laid out from the print dialogue's answers, as the program does.
 Printed print(const Estimate& estimate, float layout = 1, float margin = 1) {
   StringPrinterSink sink;
   PrinterStream stream(sink);
-  ScreenModelConsole console;
-  printReport(estimate, {layout, margin}, console, stream);
+  printReport(estimate, reportLayout({layout, margin}), stream);
   Printed printed{sink.bytes(), {}};
   for (std::size_t pos = 0; pos < printed.bytes.size();) {
     const std::size_t end = printed.bytes.find("\r\n", pos);
@@ -85,17 +86,10 @@ std::string b4Line(const Estimate& estimate, int n) {
   return decodeSjis(print(estimate).lines.at(n - 1));
 }
 
-TEST(Report, ShowsTheNoticeAndLeavesColour3) {
+TEST(Report, EndsOneReport) {
   StringPrinterSink sink;
   PrinterStream stream(sink);
-  ScreenModelConsole console;
-  console.writeLine("earlier screen");
-  printReport(smallEstimate(), {1, 1}, console, stream);
-  EXPECT_EQ(console.row(1), "");
-  EXPECT_EQ(console.row(5), "   ***  印  刷  中  ***   ちょっとお待ちください。");
-  EXPECT_EQ(console.colourAt(5, 4), 20);
-  EXPECT_EQ(console.currentColour(), 3);
-  EXPECT_EQ(console.cursor(), (ScreenPosition{6, 1}));
+  printReport(smallEstimate(), {}, stream);
   EXPECT_EQ(sink.finishedReports(), 1);
 }
 
@@ -142,43 +136,37 @@ TEST(Report, A4LandscapeKeepsTheRulesOfTheTotals) {
 TEST(Report, NamesTheCategoriesInWords) {
   struct Row {
     const char* name;
-    float EstimateSettings::*category;
+    int CategoryNumbers::*category;
     int line;
-    float value;
+    int value;
     std::string expected;
   };
   const Row rows[] = {
-      {"base 1", &EstimateSettings::baseCategory, 4, 1,
+      {"base 1", &CategoryNumbers::base, 4, 1,
        "    経費対象額は直接工事費＋仮設費（運搬費率のみ）"},
-      {"base 2", &EstimateSettings::baseCategory, 4, 2, "    経費対象額は直接工事費"},
-      {"base 3", &EstimateSettings::baseCategory, 4, 3, "    経費対象額は直接工事費＋仮設費"},
-      {"transport 1", &EstimateSettings::transportCategory, 6, 1, "    共通運搬費の区分　開削工事"},
-      {"transport 2", &EstimateSettings::transportCategory, 6, 2,
-       "    共通運搬費の区分　推進工事（郊外）A"},
-      {"transport 3", &EstimateSettings::transportCategory, 6, 3,
-       "    共通運搬費の区分　推進工事（市街）B"},
-      {"safety 1", &EstimateSettings::safetyCategory, 8, 1, "    安全費の区分　A"},
-      {"safety 2", &EstimateSettings::safetyCategory, 8, 2, "    安全費の区分　B"},
-      {"environment 1", &EstimateSettings::environmentCategory, 10, 1,
-       "    環境対策費計上しない。"},
-      {"environment 2", &EstimateSettings::environmentCategory, 10, 2, "    環境対策費計上する。"},
-      {"environment 3", &EstimateSettings::environmentCategory, 10, 3,
-       "    環境対策費（市街地）計上する。"},
-      {"open cut: 15 blanks, not an empty line", &EstimateSettings::transportCategory, 12, 1,
+      {"base 2", &CategoryNumbers::base, 4, 2, "    経費対象額は直接工事費"},
+      {"base 3", &CategoryNumbers::base, 4, 3, "    経費対象額は直接工事費＋仮設費"},
+      {"transport 1", &CategoryNumbers::transport, 6, 1, "    共通運搬費の区分　開削工事"},
+      {"transport 2", &CategoryNumbers::transport, 6, 2, "    共通運搬費の区分　推進工事（郊外）A"},
+      {"transport 3", &CategoryNumbers::transport, 6, 3, "    共通運搬費の区分　推進工事（市街）B"},
+      {"safety 1", &CategoryNumbers::safety, 8, 1, "    安全費の区分　A"},
+      {"safety 2", &CategoryNumbers::safety, 8, 2, "    安全費の区分　B"},
+      {"environment 1", &CategoryNumbers::environment, 10, 1, "    環境対策費計上しない。"},
+      {"environment 2", &CategoryNumbers::environment, 10, 2, "    環境対策費計上する。"},
+      {"environment 3", &CategoryNumbers::environment, 10, 3, "    環境対策費（市街地）計上する。"},
+      {"open cut: 15 blanks, not an empty line", &CategoryNumbers::transport, 12, 1,
        std::string(15, ' ')},
-      {"tunnel, suburban", &EstimateSettings::transportCategory, 12, 2,
-       "    現場管理費の区分　トンネル"},
-      {"tunnel, urban", &EstimateSettings::transportCategory, 12, 3,
-       "    現場管理費の区分　トンネル"},
-      {"letter A on the safety line", &EstimateSettings::safetyCategory, 44, 1,
+      {"tunnel, suburban", &CategoryNumbers::transport, 12, 2, "    現場管理費の区分　トンネル"},
+      {"tunnel, urban", &CategoryNumbers::transport, 12, 3, "    現場管理費の区分　トンネル"},
+      {"letter A on the safety line", &CategoryNumbers::safety, 44, 1,
        "    安  全  費  Ａ" + amount("274,000") + amount("12,668,000") + " *0.0217"},
-      {"letter B on the safety line", &EstimateSettings::safetyCategory, 44, 2,
+      {"letter B on the safety line", &CategoryNumbers::safety, 44, 2,
        "    安  全  費  Ｂ" + amount("274,000") + amount("12,668,000") + " *0.0217"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Estimate e = smallEstimate();
-    e.settings.*row.category = row.value;
+    e.results.categories.*row.category = row.value;
     EXPECT_EQ(b4Line(e, row.line), row.expected);
   }
 }
@@ -219,9 +207,11 @@ TEST(Report, AddsTheTransportPercentOnlyToThePowerFormula) {
   Estimate e = smallEstimate();
   e.results.transportBase = 10'000'000;
   e.results.transport = {234'000, " * 0.0234", false};
+  e.results.transportAtFlatRate = true;
   EXPECT_EQ(b4Line(e, 18),
             "    率による運搬費" + amount("234,000") + amount("10,000,000") + " * 0.0234");
   e.results.transportBase = 10'000'001;
+  e.results.transportAtFlatRate = false;
   e.results.transport = {234'000, "*Ur  Ur= 44.5 * P ^ -0.1828 =", false};
   e.results.transportRatePercent = 2.34;
   EXPECT_EQ(b4Line(e, 18), "    率による運搬費" + amount("234,000") + amount("10,000,001") +
@@ -236,6 +226,7 @@ TEST(Report, PrintsTheTechnicalManagementLimitAlone) {
             "    技 術 管 理 費" + amount("1,000,000") + amount("100,000,000") + " * 0.01");
   e.results.expenseBase = 100'000'001;
   e.results.technicalManagement = {1'000'000, "    限度額 = 1,000,000.", false};
+  e.results.technicalManagementAtLimit = true;
   EXPECT_EQ(b4Line(e, 28), "    技 術 管 理 費" + amount("1,000,000") + "    限度額 = 1,000,000.");
 }
 
@@ -246,7 +237,7 @@ TEST(Report, PutsTheLimitMarkWhereTheBaseStands) {
   e.results.safety = {208'000, "    6,000,000. * 0.0348", true};
   e.results.siteManagement = {1'250'000, "    10,000,000. * 0.125", true};
   e.results.generalAdministration = {1'350'000, "    10,000,000. * .135", true};
-  e.settings.safetyCategory = 1;
+  e.results.categories.safety = 1;
   const std::string target = "  対象額 = " + amount("12,668,000").substr(2);
   EXPECT_EQ(b4Line(e, 38),
             "    営  繕  損  料" + amount("190,000") + target + "  限度額    10,000,000. * 0.019");
@@ -262,23 +253,25 @@ TEST(Report, PutsTheLimitMarkWhereTheBaseStands) {
 TEST(Report, PrintsTheEnvironmentalCapOnlyFromTheCapAndForTheCountedCategories) {
   struct Row {
     const char* name;
-    float category;
+    int category;
     double directCost;
+    bool capped;  // as the calculation decides it
     std::string tail;
   };
   const Row rows[] = {
-      {"category 2 at the cap", 2, 350'000'000,
+      {"category 2 at the cap", 2, 350'000'000, true,
        "  直接工事費3.5億円限度、i=111.4*P1^-0.2334=1.13 %"},
-      {"category 3 at the cap", 3, 350'000'000,
+      {"category 3 at the cap", 3, 350'000'000, true,
        "  直接工事費3.5億円限度、i=111.4*P1^-0.2334+0.5=1.63 %"},
-      {"category 2 one yen below", 2, 349'999'999,
+      {"category 2 one yen below", 2, 349'999'999, false,
        amount("349,999,999") + "* i  i=111.4*P1^-0.2334=  1.43 %"},
-      {"category 1 at the cap", 1, 350'000'000, amount("350,000,000") + "*i  i=  0.00 %"},
+      {"category 1 at the cap", 1, 350'000'000, false, amount("350,000,000") + "*i  i=  0.00 %"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Estimate e = smallEstimate();
-    e.settings.environmentCategory = row.category;
+    e.results.categories.environment = row.category;
+    e.results.environmentCapped = row.capped;
     e.inputs.directCost = row.directCost;
     if (row.category == 1) e.results.environment = {0, "*i  i=", false};
     if (row.category == 1) e.results.environmentRatePercent = 0;
@@ -290,8 +283,7 @@ TEST(Report, PrintsTheEnvironmentalCapOnlyFromTheCapAndForTheCountedCategories) 
 TEST(Report, SetsTheLineWidthAndLeavesTheColumnAt0) {
   StringPrinterSink sink;
   PrinterStream stream(sink);
-  ScreenModelConsole console;
-  printReport(smallEstimate(), {1, 1}, console, stream);
+  printReport(smallEstimate(), reportLayout({1, 1}), stream);
   EXPECT_EQ(stream.column(), 0);
   // Width 100 is set before the first byte: a 90-byte rule is not broken.
   EXPECT_EQ(sink.bytes().substr(0, 92), kMajorRule + "\r\n");

@@ -24,6 +24,8 @@ Estimate plainEstimate() {
   e.settings.projectName = "第３工区　下水道管渠布設工事";
   e.settings.safetyCategory = 2;
   e.settings.environmentCategory = 2;
+  e.results.categories.safety = 2;
+  e.results.categories.environment = 2;
   e.inputs.directCost = 12'000'000;
   e.inputs.secondaryProductsCost = 1'500'001;
   e.inputs.builtUpTransport = 10'000;
@@ -56,8 +58,10 @@ Estimate plainEstimate() {
 Estimate flaggedEstimate() {
   Estimate e = plainEstimate();
   e.settings.safetyCategory = 1;
+  e.results.categories.safety = 1;
   e.inputs.directCost = 350'000'000;
   e.results.environment.amount = 3'955'000;
+  e.results.environmentCapped = true;
   for (ItemResult* item : {&e.results.siteFacilities, &e.results.workerTransport, &e.results.safety,
                            &e.results.siteManagement, &e.results.generalAdministration}) {
     item->limitApplied = true;
@@ -154,21 +158,24 @@ TEST(ResultScreen, MarksEveryLimitAndShowsTheCap) {
 TEST(ResultScreen, ShowsTheCapTextOnlyFromTheCapAndForTheCountedCategories) {
   struct Row {
     const char* name;
-    float category;
+    int category;
     double directCost;
+    bool capped;  // as the calculation decides it
     std::string cap;
   };
   const Row rows[] = {
-      {"category 2 at the cap", 2, 350'000'000, "　3,955,000円を限度とする。"},
-      {"category 3 at the cap", 3, 350'000'000, "  5,705,000円を限度とする。"},
-      {"category 3 above the cap", 3, 900'000'000, "  5,705,000円を限度とする。"},
-      {"category 2 one yen below", 2, 349'999'999, ""},
-      {"category 1 at the cap", 1, 350'000'000, ""},
+      {"category 2 at the cap", 2, 350'000'000, true, "　3,955,000円を限度とする。"},
+      {"category 3 at the cap", 3, 350'000'000, true, "  5,705,000円を限度とする。"},
+      {"category 3 above the cap", 3, 900'000'000, true, "  5,705,000円を限度とする。"},
+      {"category 2 one yen below", 2, 349'999'999, false, ""},
+      {"category 1 at the cap", 1, 350'000'000, false, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Estimate e = plainEstimate();
-    e.settings.environmentCategory = row.category;
+    e.settings.environmentCategory = static_cast<float>(row.category);
+    e.results.categories.environment = row.category;
+    e.results.environmentCapped = row.capped;
     e.inputs.directCost = row.directCost;
     e.results.environment.amount = row.category == 1 ? 0 : 171'000;
     ScreenModelConsole console;
@@ -221,6 +228,7 @@ TEST(ResultScreen, NeverWritesANullText) {
   for (float category : {1.0f, 2.0f, 3.0f}) {
     Estimate e = plainEstimate();
     e.settings.environmentCategory = category;
+    e.results.categories.environment = static_cast<int>(category);
     NullViewCountingConsole console;
     showResultScreen(e, console);
     EXPECT_EQ(console.nullViews, 0) << "category " << category;
