@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/cell_grid.h"
 
 namespace {
 
@@ -179,6 +182,110 @@ TEST(ScreenModelConsole, KeepsTheLabelLineTheKeysAndTheBell) {
   EXPECT_EQ(screen.keyText(1), "");
   EXPECT_EQ(screen.keyText(11), "");
   EXPECT_EQ(screen.beepCount(), 2);
+}
+
+// The same writes to the terminal's path (its CellGrid, written as
+// TerminalConsole::writeText and writeLine write it, the cursor placed as its
+// line editing places it) and to the test console give the same cells.
+struct GridStep {
+  std::string text;
+  bool lineEnd = false;
+  std::optional<GridPosition> at;  // the cursor is put here first
+  int colour = 7;
+};
+
+struct GridCase {
+  const char* name;
+  std::vector<GridStep> steps;
+};
+
+GridStep text(std::string written, int colour = 7) {
+  return {std::move(written), false, {}, colour};
+}
+GridStep line(std::string written) { return {std::move(written), true, {}, 7}; }
+GridStep textAt(GridPosition at, std::string written, int colour = 7) {
+  return {std::move(written), false, at, colour};
+}
+
+std::vector<GridStep> rowsUpTo(int rows) {
+  std::vector<GridStep> steps;
+  for (int n = 1; n <= rows; ++n) steps.push_back({"row " + std::to_string(n), true, {}, n});
+  return steps;
+}
+
+TEST(ScreenModelConsole, ShowsTheCellsTheTerminalShows) {
+  std::vector<GridStep> scroll = rowsUpTo(24);
+  scroll.push_back(text(std::string(80, 'x') + "y"));
+  std::vector<GridStep> wideAtBottom = rowsUpTo(23);
+  wideAtBottom.push_back(text(std::string(79, 'a') + "工事"));
+  const GridCase cases[] = {
+      {"control characters",
+       {line("A\x1b[2JB\tC\x7F"
+             "D\xC2\x85"
+             "E\x07"),
+        text("\r\n")}},
+      {"invalid UTF-8",
+       {line("A\xFF"
+             "B\xE3\x81"
+             "C\xED\xA0\x80"
+             "D")}},
+      {"a wide character at column 80", {text(std::string(79, 'a') + "工"), line("b")}},
+      {"a wide character filling column 80", {line(std::string(78, 'a') + "工"), text("c")}},
+      {"the left half of a wide character overwritten", {text("工事", 3), textAt({0, 0}, "x", 6)}},
+      {"the right half of a wide character overwritten", {text("工事", 3), textAt({0, 1}, "x", 6)}},
+      {"a wide character over two halves", {text("a工事"), textAt({0, 2}, "区")}},
+      {"a scroll at row 24", scroll},
+      {"a wide character wrapping on row 24", wideAtBottom},
+  };
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CellGrid terminal(ScreenModelConsole::kRows, ScreenModelConsole::kColumns);
+    ScreenModelConsole console;
+    for (const GridStep& step : c.steps) {
+      if (step.at) terminal.setCursor(*step.at);
+      terminal.write(step.text, step.colour);
+      if (step.lineEnd) terminal.newLine();
+
+      if (step.at) console.grid().setCursor(*step.at);
+      console.setColor(step.colour);
+      if (step.lineEnd) {
+        console.writeLine(step.text);
+      } else {
+        console.writeText(step.text);
+      }
+    }
+    const CellGrid& shown = console.grid();
+    for (int row = 0; row < ScreenModelConsole::kRows; ++row) {
+      EXPECT_EQ(shown.rowText(row), terminal.rowText(row)) << "row " << row + 1;
+      for (int column = 0; column < ScreenModelConsole::kColumns; ++column) {
+        const Cell& want = terminal.cell(row, column);
+        const Cell& got = shown.cell(row, column);
+        EXPECT_TRUE(got.text == want.text && got.width == want.width && got.color == want.color)
+            << "row " << row + 1 << " column " << column + 1 << ": \"" << got.text << "\" "
+            << got.width << " " << got.color << " against \"" << want.text << "\" " << want.width
+            << " " << want.color;
+      }
+    }
+    EXPECT_EQ(console.cursor(),
+              (ScreenPosition{terminal.cursor().row + 1, terminal.cursor().column + 1}));
+    EXPECT_EQ(shown.scrollCount(), terminal.scrollCount());
+  }
+}
+
+// What the terminal draws, row by row, for the writes that once differed.
+TEST(ScreenModelConsole, ShowsControlsAndIllFormedBytesAsTheTerminalDoes) {
+  ScreenModelConsole screen;
+  screen.writeLine("A\x1b[2JB");
+  screen.writeLine(
+      "A\xFF"
+      "B");
+  screen.writeText("工事");
+  screen.grid().setCursor({2, 1});
+  screen.writeText("x");
+  EXPECT_EQ(screen.row(1), "A?[2JB");
+  EXPECT_EQ(screen.row(2), "A?B");
+  EXPECT_EQ(screen.row(3), " x事");
+  EXPECT_EQ(screen.colourAt(3, 1), ScreenModelConsole::kUnwritten);
 }
 
 }  // namespace

@@ -1,16 +1,5 @@
 #include "tests/support/screen_model_console.h"
 
-#include <algorithm>
-
-#include "platform/sjis.h"
-#include "platform/utf8.h"
-
-namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-}  // namespace
-
 std::ostream& operator<<(std::ostream& out, const ColouredText& run) {
   return out << "{\"" << run.text << "\", " << run.colour << "}";
 }
@@ -20,9 +9,7 @@ std::ostream& operator<<(std::ostream& out, const ScreenPosition& position) {
 }
 
 void ScreenModelConsole::clearScreen() {
-  for (Row& row : grid_) row.fill(Cell{});
-  cursorRow_ = 0;
-  cursorColumn_ = 0;
+  grid_.clear();
   ++clears_;
 }
 
@@ -34,23 +21,11 @@ void ScreenModelConsole::defineKey(int key, std::string_view text) {
 
 void ScreenModelConsole::showKeyLabels(bool on) { labelsVisible_ = on; }
 
-void ScreenModelConsole::writeText(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
-    const char32_t cp = nextCodePoint(text, pos);
-    if (cp == '\n') {
-      newLine();
-    } else if (cp == kInvalidCodePoint) {
-      put(kReplacement, 1);
-    } else {
-      put(text.substr(start, pos - start), sjisWidth(cp));
-    }
-  }
-}
+void ScreenModelConsole::writeText(std::string_view text) { grid_.write(text, colour_); }
 
 void ScreenModelConsole::writeLine(std::string_view text) {
-  writeText(text);
-  newLine();
+  grid_.write(text, colour_);
+  grid_.newLine();
 }
 
 void ScreenModelConsole::beep() { ++beeps_; }
@@ -88,17 +63,11 @@ void ScreenModelConsole::typeLines(std::initializer_list<std::string_view> lines
 void ScreenModelConsole::pressKey(int key) { script_.push_back({"", key}); }
 
 std::string ScreenModelConsole::row(int n) const {
-  const Row* cells = rowAt(n);
-  if (cells == nullptr) return "";
   std::string text;
-  const int last = lastWritten(n - 1);
+  const int last = lastWritten(n);
   for (int column = 0; column <= last; ++column) {
-    const Cell& cell = (*cells)[column];
-    if (cell.colour == kUnwritten) {
-      text += ' ';
-    } else {
-      text += cell.text;
-    }
+    const Cell& cell = grid_.cell(n - 1, column);
+    text += cell.color == kUnwritten ? std::string(" ") : cell.text;
   }
   return text;
 }
@@ -110,9 +79,8 @@ std::string ScreenModelConsole::trimmedRow(int n) const {
 }
 
 std::string ScreenModelConsole::paddedRow(int n) const {
-  if (rowAt(n) == nullptr) return "";
-  const std::string text = row(n);
-  return text + std::string(kColumns - 1 - lastWritten(n - 1), ' ');
+  if (!hasRow(n)) return "";
+  return row(n) + std::string(kColumns - 1 - lastWritten(n), ' ');
 }
 
 std::string ScreenModelConsole::screenText() const {
@@ -124,20 +92,17 @@ std::string ScreenModelConsole::screenText() const {
 }
 
 int ScreenModelConsole::colourAt(int row, int column) const {
-  const Row* cells = rowAt(row);
-  if (cells == nullptr || column < 1 || column > kColumns) return kUnwritten;
-  return (*cells)[column - 1].colour;
+  if (!hasRow(row) || column < 1 || column > kColumns) return kUnwritten;
+  return grid_.cell(row - 1, column - 1).color;
 }
 
 std::vector<ColouredText> ScreenModelConsole::colourRuns(int row) const {
   std::vector<ColouredText> runs;
-  const Row* cells = rowAt(row);
-  if (cells == nullptr) return runs;
-  const int last = lastWritten(row - 1);
+  const int last = lastWritten(row);
   for (int column = 0; column <= last; ++column) {
-    const Cell& cell = (*cells)[column];
-    if (runs.empty() || runs.back().colour != cell.colour) runs.push_back({"", cell.colour});
-    runs.back().text += cell.colour == kUnwritten ? std::string(" ") : cell.text;
+    const Cell& cell = grid_.cell(row - 1, column);
+    if (runs.empty() || runs.back().colour != cell.color) runs.push_back({"", cell.color});
+    runs.back().text += cell.color == kUnwritten ? std::string(" ") : cell.text;
   }
   return runs;
 }
@@ -147,32 +112,9 @@ std::string ScreenModelConsole::keyText(int key) const {
   return keys_[key - 1];
 }
 
-void ScreenModelConsole::put(std::string_view character, int width) {
-  if (cursorColumn_ + width > kColumns) newLine();
-  Row& cells = grid_[cursorRow_];
-  cells[cursorColumn_] = {std::string(character), colour_};
-  if (width == 2) cells[cursorColumn_ + 1] = {"", colour_};
-  cursorColumn_ += width;
-}
-
-void ScreenModelConsole::newLine() {
-  cursorColumn_ = 0;
-  if (cursorRow_ + 1 < kRows) {
-    ++cursorRow_;
-    return;
-  }
-  std::rotate(grid_.begin(), grid_.begin() + 1, grid_.end());
-  grid_.back().fill(Cell{});
-}
-
-int ScreenModelConsole::lastWritten(int rowIndex) const {
-  const Row& cells = grid_[rowIndex];
+int ScreenModelConsole::lastWritten(int n) const {
+  if (!hasRow(n)) return -1;
   int last = kColumns - 1;
-  while (last >= 0 && cells[last].colour == kUnwritten) --last;
+  while (last >= 0 && grid_.cell(n - 1, last).color == kUnwritten) --last;
   return last;
-}
-
-const ScreenModelConsole::Row* ScreenModelConsole::rowAt(int n) const {
-  if (n < 1 || n > kRows) return nullptr;
-  return &grid_[n - 1];
 }

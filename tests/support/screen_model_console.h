@@ -6,11 +6,14 @@
 // top row, and a column is a Shift-JIS byte, so a full-width character takes
 // two columns.
 //
-// Output follows the terminal: text wraps after column 80 (a two-column
-// character that does not fit in the last column wraps whole, leaving that
-// column empty), a row filled to column 80 and then ended takes one row only,
-// and a line end on row 24 scrolls the grid up by one row. The label line is
-// not part of the grid.
+// Output goes into the terminal console's own CellGrid, so it wraps, scrolls
+// and shows control characters and ill-formed bytes exactly as the terminal
+// does: text wraps after column 80 (a two-column character that does not fit
+// in the last column wraps whole, leaving that column empty), a row filled to
+// column 80 and then ended takes one row only, and a line end on row 24
+// scrolls the grid up by one row. What this console adds is the script of
+// answers and the record of what was asked. The label line is not part of
+// the grid.
 #pragma once
 
 #include <array>
@@ -23,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cell_grid.h"
 #include "platform/console.h"
 
 // A run of neighbouring cells of one colour, as written.
@@ -52,7 +56,7 @@ class ScreenModelConsole : public Console {
   static constexpr int kRows = 24;
   static constexpr int kKeys = 10;
   // The colour of a cell that nothing was written to since the last clear.
-  static constexpr int kUnwritten = -1;
+  static constexpr int kUnwritten = Cell::kNoColor;
 
   ScreenModelConsole() = default;
 
@@ -95,7 +99,11 @@ class ScreenModelConsole : public Console {
   // cells in between form runs of kUnwritten.
   std::vector<ColouredText> colourRuns(int row) const;
 
-  ScreenPosition cursor() const { return {cursorRow_ + 1, cursorColumn_ + 1}; }
+  ScreenPosition cursor() const { return {grid_.cursor().row + 1, grid_.cursor().column + 1}; }
+  // The cells as the terminal console would hold them; the grid is open so
+  // that a test can place the cursor as the terminal's line editing does.
+  CellGrid& grid() { return grid_; }
+  const CellGrid& grid() const { return grid_; }
   int currentColour() const { return colour_; }
   bool labelsVisible() const { return labelsVisible_; }
   // The text key n (1 to 10) types, carriage return included; "" when the
@@ -109,25 +117,17 @@ class ScreenModelConsole : public Console {
   int clearCount() const { return clears_; }
 
  private:
-  struct Cell {
-    std::string text;  // one character; "" for the second half of a wide one
-    int colour = kUnwritten;
-  };
-  using Row = std::array<Cell, kColumns>;
-
   struct ScriptEntry {
     std::string typed;  // a typed line, Enter included
     int key = 0;        // a key press when not 0
   };
 
-  void put(std::string_view character, int width);
-  void newLine();
-  int lastWritten(int rowIndex) const;
-  const Row* rowAt(int n) const;
+  // The last column (0-based) of row n (1-based) holding a written cell; -1
+  // when none, or when there is no row n.
+  int lastWritten(int n) const;
+  bool hasRow(int n) const { return n >= 1 && n <= kRows; }
 
-  std::array<Row, kRows> grid_{};
-  int cursorRow_ = 0;
-  int cursorColumn_ = 0;
+  CellGrid grid_{kRows, kColumns};
   int colour_ = 7;
   bool labelsVisible_ = false;
   std::array<std::string, kKeys> keys_{};
