@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "platform/line_input.h"
+
 namespace flow_texts {
 
 // Asked on row 24, below the result screen.
@@ -23,7 +25,8 @@ inline constexpr std::string_view kReportNotice =
 inline constexpr std::string_view kFinalQuestion = "終了しますか。Y / N / B ";
 // After printing: two full-width spaces before, three after; 22 columns.
 inline constexpr std::string_view kFinalGoodbye = "　　おつかれさま　　　";
-// Shown instead of the result screen when a result is not finite.
-inline constexpr std::string_view kOverflowMessage = "計算結果がオーバーフローしました(ERR=6)";
+// Shown instead of the result screen when a result is not finite: the
+// message of a number too large for its line.
+inline constexpr std::string_view kOverflowMessage = ::kOverflowMessage;
 
 }  // namespace flow_texts

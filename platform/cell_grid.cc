@@ -22,7 +22,7 @@ void CellGrid::write(std::string_view text, int color) {
       newLine();
     } else if (cp == kInvalidCodePoint) {
       put("?", 1, color);
-    } else if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) {
+    } else if (isControlCharacter(cp)) {
       put("?", sjisWidth(cp), color);
     } else {
       put(text.substr(start, pos - start), sjisWidth(cp), color);

@@ -14,7 +14,7 @@ std::string fitColumns(std::string_view text, int columns, bool dropControls) {
     const std::size_t start = pos;
     const char32_t cp = nextCodePoint(text, pos);
     if (cp == kInvalidCodePoint) break;
-    if (dropControls && (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F))) continue;
+    if (dropControls && isControlCharacter(cp)) continue;
     const int width = sjisWidth(cp);
     if (used + width > columns) break;
     out.append(text.substr(start, pos - start));

@@ -4,7 +4,7 @@
 #include "platform/utf8.h"
 
 bool isTypable(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return false;
+  if (isControlCharacter(cp)) return false;
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
   std::string utf8;
   appendUtf8(utf8, cp);

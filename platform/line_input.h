@@ -15,7 +15,8 @@
 
 // The re-entry message after a refused line, on a row of its own.
 inline constexpr std::string_view kReentryMessage = "再入力してください";
-// Written on the row before kReentryMessage when a number is too large.
+// Written on the row before kReentryMessage when a number is too large, and
+// by the flow when a calculation overflows.
 inline constexpr std::string_view kOverflowMessage = "計算結果がオーバーフローしました(ERR=6)";
 
 // The longest line the rules accept, in Shift-JIS bytes (the line buffer).

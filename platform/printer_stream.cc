@@ -1,5 +1,7 @@
 #include "platform/printer_stream.h"
 
+#include "platform/sjis.h"
+
 namespace {
 
 constexpr int kNoLineLimit = 255;
@@ -7,10 +9,6 @@ constexpr char kCarriageReturn = '\x0D';
 constexpr char kLineFeed = '\x0A';
 constexpr char kBackspace = '\x08';
 constexpr char kFormFeed = '\x0C';
-
-bool isLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 }  // namespace
 
@@ -57,7 +55,7 @@ bool PrinterStream::send(std::string_view bytes) {
       continue;
     }
     const bool limited = width_ != kNoLineLimit;
-    const bool lead = !inCharacter_ && isLeadByte(byte);
+    const bool lead = !inCharacter_ && isSjisLeadByte(byte);
     // At the start of a line there is nothing to gain by breaking: a width
     // of 1 cannot hold a two-byte character anywhere.
     if (limited && lead && column_ > 0 && width_ - column_ < 2) breakLine();

@@ -55,10 +55,6 @@ Converter& fromSjis() {
   return converter;
 }
 
-bool isLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace
 
 std::optional<std::string> encodeSjis(std::string_view utf8) {
@@ -77,7 +73,7 @@ std::string decodeSjis(std::string_view sjis) {
   std::size_t pos = 0;
   while (pos < sjis.size()) {
     const auto lead = static_cast<unsigned char>(sjis[pos]);
-    const std::size_t length = isLeadByte(lead) && pos + 1 < sjis.size() ? 2 : 1;
+    const std::size_t length = isSjisLeadByte(lead) && pos + 1 < sjis.size() ? 2 : 1;
     const std::string_view unit = sjis.substr(pos, length);
     if (unit == kNecSingleRuleCode) {
       out += kNecSingleRuleGlyph;
@@ -114,7 +110,7 @@ bool isSjisEncodable(std::string_view utf8) { return encodeSjis(utf8).has_value(
 bool hasControlCharacters(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t cp = nextCodePoint(utf8, pos);
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F)) return true;
+    if (isControlCharacter(cp)) return true;
   }
   return false;
 }

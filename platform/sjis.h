@@ -17,6 +17,11 @@ inline constexpr std::string_view kNecDoubleRuleCode = "\x86\xA3";
 inline constexpr std::string_view kNecSingleRuleGlyph = "－";
 inline constexpr std::string_view kNecDoubleRuleGlyph = "＝";
 
+// Whether the byte opens a two-byte Shift-JIS character (code page 932).
+constexpr bool isSjisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
 // The Shift-JIS bytes of UTF-8 text; nullopt when the text is not valid
 // UTF-8 or holds a character that code page 932 cannot encode.
 std::optional<std::string> encodeSjis(std::string_view utf8);

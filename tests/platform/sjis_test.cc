@@ -68,4 +68,29 @@ TEST(Sjis, FindsControlCharacters) {
   EXPECT_TRUE(hasControlCharacters(std::string("a\0b", 3)));
 }
 
+// The bounds of the lead byte ranges 0x81-0x9F and 0xE0-0xFC.
+TEST(Sjis, LeadBytesAreTheTwoRangesOfCodePage932) {
+  struct Row {
+    unsigned char byte;
+    bool lead;
+  };
+  const Row rows[] = {{0x40, false}, {0x80, false}, {0x81, true}, {0x9F, true},  {0xA0, false},
+                      {0xDF, false}, {0xE0, true},  {0xFC, true}, {0xFD, false}, {0xFF, false}};
+  for (const Row& row : rows) EXPECT_EQ(isSjisLeadByte(row.byte), row.lead) << int{row.byte};
+}
+
+// C0, DEL and C1 are control characters; their neighbours are not.
+TEST(Utf8, ControlCharactersAreC0DelAndC1) {
+  struct Row {
+    char32_t cp;
+    bool control;
+  };
+  const Row rows[] = {{0x00, true},  {0x09, true},    {0x1F, true},   {0x20, false},
+                      {0x7E, false}, {0x7F, true},    {0x80, true},   {0x9F, true},
+                      {0xA0, false}, {0x3000, false}, {0xFFFD, false}};
+  for (const Row& row : rows) {
+    EXPECT_EQ(isControlCharacter(row.cp), row.control) << static_cast<unsigned>(row.cp);
+  }
+}
+
 }  // namespace
