@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-double truncateToThousand(double x) {
-  double q = x / 1000;
-  q = std::floor(q);
-  return q * 1000;
-}
-
 const RateTier& rateTierFor(double base, std::span<const RateTier> table) {
   // A base on a bound belongs to the tier that ends there; a base the
   // comparisons never meet (above every bound, or NaN) takes the last row.

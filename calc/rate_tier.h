@@ -3,6 +3,7 @@
 // tier's top amount (its minimum).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -54,7 +55,12 @@ constexpr RateTier fixedRow(double upperBound, double fixedAmount, bool fixedIsL
 }
 
 // 千円未満切捨て: floor(x / 1000) × 1000, toward minus infinity for negatives.
-double truncateToThousand(double x);
+// Inline: every item ends with it, on the calculation's one chain of steps.
+inline double truncateToThousand(double x) {
+  double q = x / 1000;
+  q = std::floor(q);
+  return q * 1000;
+}
 
 // The row that holds the base: the first whose bound holds it, the last row
 // above every bound (and for NaN). REQUIRES: a non-empty table.
