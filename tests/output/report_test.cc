@@ -254,18 +254,18 @@ TEST(Report, PrintsTheEnvironmentalCapOnlyFromTheCapAndForTheCountedCategories) 
   struct Row {
     const char* name;
     int category;
-    double directCost;
     bool capped;  // as the calculation decides it
+    double directCost;
     std::string tail;
   };
   const Row rows[] = {
-      {"category 2 at the cap", 2, 350'000'000, true,
+      {"category 2 at the cap", 2, true, 350'000'000,
        "  直接工事費3.5億円限度、i=111.4*P1^-0.2334=1.13 %"},
-      {"category 3 at the cap", 3, 350'000'000, true,
+      {"category 3 at the cap", 3, true, 350'000'000,
        "  直接工事費3.5億円限度、i=111.4*P1^-0.2334+0.5=1.63 %"},
-      {"category 2 one yen below", 2, 349'999'999, false,
+      {"category 2 one yen below", 2, false, 349'999'999,
        amount("349,999,999") + "* i  i=111.4*P1^-0.2334=  1.43 %"},
-      {"category 1 at the cap", 1, 350'000'000, false, amount("350,000,000") + "*i  i=  0.00 %"},
+      {"category 1 at the cap", 1, false, 350'000'000, amount("350,000,000") + "*i  i=  0.00 %"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

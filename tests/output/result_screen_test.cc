@@ -159,16 +159,16 @@ TEST(ResultScreen, ShowsTheCapTextOnlyFromTheCapAndForTheCountedCategories) {
   struct Row {
     const char* name;
     int category;
-    double directCost;
     bool capped;  // as the calculation decides it
+    double directCost;
     std::string cap;
   };
   const Row rows[] = {
-      {"category 2 at the cap", 2, 350'000'000, true, "　3,955,000円を限度とする。"},
-      {"category 3 at the cap", 3, 350'000'000, true, "  5,705,000円を限度とする。"},
-      {"category 3 above the cap", 3, 900'000'000, true, "  5,705,000円を限度とする。"},
-      {"category 2 one yen below", 2, 349'999'999, false, ""},
-      {"category 1 at the cap", 1, 350'000'000, false, ""},
+      {"category 2 at the cap", 2, true, 350'000'000, "　3,955,000円を限度とする。"},
+      {"category 3 at the cap", 3, true, 350'000'000, "  5,705,000円を限度とする。"},
+      {"category 3 above the cap", 3, true, 900'000'000, "  5,705,000円を限度とする。"},
+      {"category 2 one yen below", 2, false, 349'999'999, ""},
+      {"category 1 at the cap", 1, false, 350'000'000, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
