@@ -27,13 +27,11 @@ struct PaperRow {
   PaperSize paper;
   double widthMm;
   double heightMm;
-  int reportLines;
 };
 constexpr PaperRow kPapers[] = {
-    {PaperSize::B4Portrait, 257, 364, 70},   // JIS B4
-    {PaperSize::A4Landscape, 297, 210, 42},  // ISO A4 turned
+    {PaperSize::B4Portrait, 257, 364},   // JIS B4
+    {PaperSize::A4Landscape, 297, 210},  // ISO A4 turned
 };
-constexpr int kMaxMarginLines = 4;
 
 const PaperRow& paperRow(PaperSize paper) {
   return paper == PaperSize::A4Landscape ? kPapers[1] : kPapers[0];
@@ -60,15 +58,9 @@ struct GridLine {
   int columns = 0;
 };
 
-bool isLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 bool isTrailByte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
-
-bool isControl(char32_t cp) { return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F); }
 
 // A Shift-JIS printer prints the JIS Roman set in its single bytes: the
 // yen sign at 0x5C and the overline at 0x7E, where ASCII has \ and ~.
@@ -94,7 +86,7 @@ GridLine parseLine(std::string_view bytes) {
       ++pos;
       continue;
     }
-    const bool pair = isLeadByte(byte) && pos + 1 < bytes.size() &&
+    const bool pair = isSjisLeadByte(byte) && pos + 1 < bytes.size() &&
                       isTrailByte(static_cast<unsigned char>(bytes[pos + 1]));
     const std::string_view unit = bytes.substr(pos, pair ? 2 : 1);
     const bool isDoubleRule = unit == kNecDoubleRuleCode;
@@ -112,7 +104,7 @@ GridLine parseLine(std::string_view bytes) {
       const std::string decoded = decodeSjis(unit);
       std::size_t at = 0;
       const char32_t cp = nextCodePoint(decoded, at);
-      append(line, isControl(cp) ? std::string(unit.size(), ' ') : decoded, column);
+      append(line, isControlCharacter(cp) ? std::string(unit.size(), ' ') : decoded, column);
     }
     column += static_cast<int>(unit.size());
     pos += unit.size();
@@ -293,7 +285,7 @@ bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string*
 
 }  // namespace
 
-int pdfGridRows(PaperSize paper) { return paperRow(paper).reportLines + kMaxMarginLines; }
+int pdfGridRows(PaperSize paper) { return reportLines(paper) + kMaxReportMarginLines; }
 
 PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
   const PaperRow& row = paperRow(paper);

@@ -9,9 +9,10 @@
 
 #include "platform/paper_size.h"
 #include "platform/report_pdf_path.h"
+#include "platform/report_page.h"
 
 // Columns of the grid: the printer's line width for the report.
-inline constexpr int kPdfGridColumns = 100;
+inline constexpr int kPdfGridColumns = kReportColumns;
 
 // Rows of the grid: the report's lines on that paper (70 or 42) and the
 // largest top margin (4 empty lines).

@@ -1,6 +1,7 @@
 #include "platform/terminal_escapes.h"
 
 #include "platform/terminal_keys.h"
+#include "platform/utf8.h"
 
 namespace {
 

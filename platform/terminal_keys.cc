@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/key_labels.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -45,10 +46,6 @@ constexpr std::array<CharacterKind, 6> kCharacterKinds{{
 }};
 
 }  // namespace
-
-bool isControlCharacter(char32_t cp) {
-  return cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F);
-}
 
 KeyKind keyKindOfCode(int code) {
   for (const CodeKind& entry : kCodeKinds) {

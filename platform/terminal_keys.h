@@ -28,6 +28,3 @@ int functionKeyNumber(int code);
 // The kind of a typed character: the few editing controls, Refused for every
 // other control character, Character for the rest.
 KeyKind keyKindOfCharacter(char32_t cp);
-
-// C0 and C1 controls and DEL: nothing the editor types.
-bool isControlCharacter(char32_t cp);
