@@ -145,11 +145,12 @@ void temporaryWorks(const Estimate& e, Pieces& p) {
   p.labelled(texts::kTemporaryWorks, e.inputs.temporaryWorksCost);
 }
 void services(const Estimate& e, Pieces& p) { p.labelled(texts::kServices, e.inputs.servicesCost); }
+// An item with the 対象額 it was charged on, then its tail.
+void chargedOnTarget(Pieces& p, std::string_view label, const ItemResult& item, double target) {
+  p.labelled(label, item.amount).target(target).tail(item, target);
+}
 void siteFacilities(const Estimate& e, Pieces& p) {
-  const CostResults& r = e.results;
-  p.labelled(texts::kSiteFacilities, r.siteFacilities.amount)
-      .target(r.targetAmount)
-      .tail(r.siteFacilities, r.targetAmount);
+  chargedOnTarget(p, texts::kSiteFacilities, e.results.siteFacilities, e.results.targetAmount);
 }
 void workerTransport(const Estimate& e, Pieces& p) {
   const CostResults& r = e.results;
@@ -188,10 +189,8 @@ void netConstruction(const Estimate& e, Pieces& p) {
   p.labelled(texts::kNetConstruction, e.results.netConstructionCost);
 }
 void siteManagement(const Estimate& e, Pieces& p) {
-  const CostResults& r = e.results;
-  p.labelled(texts::kSiteManagement, r.siteManagement.amount)
-      .target(r.siteManagementTarget)
-      .tail(r.siteManagement, r.siteManagementTarget);
+  chargedOnTarget(p, texts::kSiteManagement, e.results.siteManagement,
+                  e.results.siteManagementTarget);
 }
 void constructionCost(const Estimate& e, Pieces& p) {
   p.labelled(texts::kConstructionCost, e.results.constructionCost);
