@@ -1,0 +1,35 @@
+// Estimates from CSV, one per row, read as a stream (memory stays flat for
+// any number of rows) with libcsv: RFC 4180 quoting, commas and line breaks
+// inside quoted fields. The first row names the columns: keys of
+// estimateKeys(), any subset, any order; a column left out takes its
+// default, an unknown or repeated one refuses the whole input.
+//
+// The text is UTF-8 (a byte-order mark allowed) or, when it is not valid
+// UTF-8, Shift-JIS (code page 932), as Excel in Japan saves it. The choice is
+// made on the first bytes beyond ASCII and holds for the whole input.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "estimate_file/estimate_document.h"
+
+// One data row: the line where it starts (the header is line 1), and either
+// the document or the reason ("key: reason" in Japanese) it was refused.
+struct CsvRow {
+  long line = 0;
+  const EstimateDocument* document = nullptr;  // valid only during the call
+  std::string_view reason;                     // when document is null
+};
+
+using CsvRowHandler = std::function<void(const CsvRow& row)>;
+
+// Reads CSV from fd until its end, calling onRow for every data row in order.
+// false with "LINE: reason" in *error when the input as a whole cannot be read
+// (a read error, a broken header, broken quoting); the rows before it have
+// been handed over.
+bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error);
+
+// The same over text in memory (tests, fuzzing).
+bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, std::string* error);

@@ -1,0 +1,60 @@
+// The keys of an estimate file and of the CSV columns: one row per field,
+// named exactly as the record's field, and the one validation that TOML and
+// CSV reading share.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "estimate_file/estimate_document.h"
+
+enum class KeyKind {
+  Text,      // the project name
+  Category,  // a whole number from 1 to highest
+  Amount,    // any finite double, yen
+  Paper,     // a single-precision number in [1, 2], as the print dialogue takes it
+  Margin,    // a single-precision number in [1, 5]
+};
+
+struct EstimateKey {
+  std::string_view name;     // the record's field name
+  std::string_view comment;  // 日本語の短い説明, written above the key
+  KeyKind kind;
+  int highest;  // Category only: the largest choice
+  // The field within a document; exactly the one of the key's kind is set.
+  std::string* (*text)(EstimateDocument&);
+  float* (*single)(EstimateDocument&);  // Category, Paper, Margin
+  double* (*amount)(EstimateDocument&);
+};
+
+// Every key in file order: the name, the four categories, the nine amounts,
+// the paper and the margin.
+std::span<const EstimateKey> estimateKeys();
+
+// The key of that name; nullptr when there is none.
+const EstimateKey* findEstimateKey(std::string_view name);
+
+// Sets a Text key; false with the reason (Japanese, no key or line) when the
+// settings screen would refuse the name: not Shift-JIS encodable, a control
+// character, more than 255 Shift-JIS bytes. Nothing changes on refusal.
+bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
+                std::string* reason);
+
+// Sets a numeric key; false with the reason when the value is not finite, a
+// category is not a whole number in its range, or a paper or margin lies
+// outside what the print dialogue takes. -0 is stored as 0.
+bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double value,
+                  std::string* reason);
+
+// Sets any key from the text of a CSV field: the name as it is, a number in
+// plain decimal notation (an optional sign, digits with an optional point and
+// exponent; thousands separators "35,000,000" allowed in the whole part,
+// blanks around it ignored). An empty field takes the key's default.
+bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
+                    std::string* reason);
+
+// The key's value in the document as a double (Category, Amount, Paper, Margin).
+double keyNumber(const EstimateDocument& document, const EstimateKey& key);
+// The key's text (Text only).
+const std::string& keyText(const EstimateDocument& document, const EstimateKey& key);
