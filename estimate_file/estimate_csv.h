@@ -16,11 +16,13 @@
 #include "estimate_file/estimate_document.h"
 
 // One data row: the line where it starts (the header is line 1), and either
-// the document or the reason ("key: reason" in Japanese) it was refused.
+// the document or the reason ("key: reason" in Japanese) it was refused. The
+// document is the reader's own, reused for every row: it is the handler's to
+// calculate in place during the call, and its results start cleared.
 struct CsvRow {
   long line = 0;
-  const EstimateDocument* document = nullptr;  // valid only during the call
-  std::string_view reason;                     // when document is null
+  EstimateDocument* document = nullptr;  // null when refused
+  std::string_view reason;               // when refused
 };
 
 using CsvRowHandler = std::function<void(const CsvRow& row)>;

@@ -1,0 +1,274 @@
+#include "estimate_file/estimate_csv.h"
+
+#include <csv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "estimate_file/estimate_keys.h"
+#include "platform/file_error.h"
+#include "platform/sjis.h"
+#include "platform/utf8.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The longest field taken: far beyond a name of 255 bytes, and a bound on
+// the memory that libcsv's field buffer may take.
+constexpr std::size_t kMaxFieldSize = 64 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+enum class Encoding { Undecided, Utf8, ShiftJis };
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Whether text, possibly cut inside its last character, is UTF-8.
+bool looksLikeUtf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    if (nextCodePoint(text, pos) != kInvalidCodePoint) continue;
+    // A sequence cut by the end of the chunk decides nothing.
+    const auto lead = static_cast<unsigned char>(text[start]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || start + length <= text.size()) return false;
+    for (std::size_t i = start + 1; i < text.size(); ++i) {
+      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+    }
+    return true;
+  }
+  return true;
+}
+
+// Line breaks inside a field: CR LF, CR and LF each count one.
+long lineBreaks(std::string_view text) {
+  long count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++count;
+    } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+class CsvReader {
+ public:
+  CsvReader(const CsvRowHandler& onRow, std::string* error) : onRow_(onRow), error_(error) {
+    csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
+    csv_set_blk_size(&parser_, 256);
+    resetEstimateDocument(defaults_);
+    document_ = defaults_;
+  }
+  ~CsvReader() { csv_free(&parser_); }
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  // Feeds the next bytes; false once the input is refused.
+  bool feed(std::string_view bytes) {
+    if (failed_) return false;
+    if (!atStart_) return parse(bytes);
+    // The first bytes wait until they show whether a byte-order mark opens
+    // the input.
+    pending_.append(bytes);
+    if (pending_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending_)) {
+      return true;
+    }
+    return parseStart();
+  }
+
+  bool finish() {
+    if (failed_ || (atStart_ && !parseStart())) return false;
+    if (csv_fini(&parser_, onField, onRowEnd, this) != 0 && !failed_) {
+      return refuseInput(brokenQuoting());
+    }
+    return !failed_;
+  }
+
+  // Refuses the whole input at the current row.
+  bool refuseInput(std::string_view reason) {
+    if (failed_) return false;
+    failed_ = true;
+    *error_ = std::to_string(fields_ == 0 ? line_ : rowStart_) + ": " + std::string(reason);
+    return false;
+  }
+
+ private:
+  static void onField(void* data, std::size_t size, void* self) {
+    static_cast<CsvReader*>(self)->field(
+        std::string_view(static_cast<const char*>(data), data ? size : 0));
+  }
+  static void onRowEnd(int terminator, void* self) {
+    static_cast<CsvReader*>(self)->rowEnd(terminator);
+  }
+
+  bool parseStart() {
+    atStart_ = false;
+    std::string_view bytes = pending_;
+    if (bytes.starts_with(kByteOrderMark)) {
+      bytes.remove_prefix(kByteOrderMark.size());
+      encoding_ = Encoding::Utf8;
+    }
+    const bool ok = parse(bytes);
+    pending_.clear();
+    pending_.shrink_to_fit();
+    return ok;
+  }
+
+  bool parse(std::string_view bytes) {
+    if (encoding_ == Encoding::Undecided && !isAscii(bytes)) {
+      std::size_t first = 0;
+      while (static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
+      encoding_ = looksLikeUtf8(bytes.substr(first)) ? Encoding::Utf8 : Encoding::ShiftJis;
+    }
+    const std::size_t parsed =
+        csv_parse(&parser_, bytes.data(), bytes.size(), onField, onRowEnd, this);
+    if (failed_) return false;
+    if (parsed != bytes.size()) return refuseInput(brokenQuoting());
+    if (parser_.entry_pos > kMaxFieldSize) return refuseInput("項目が長すぎます");
+    return true;
+  }
+
+  std::string_view brokenQuoting() const { return "CSV の引用符の使い方が正しくありません"; }
+
+  // The field as UTF-8: Shift-JIS input decoded, UTF-8 input checked.
+  bool decode(std::string_view raw, std::string_view* text) {
+    if (encoding_ == Encoding::ShiftJis && !isAscii(raw)) {
+      decoded_ = decodeSjis(raw);
+      *text = decoded_;
+      return true;
+    }
+    *text = raw;
+    return encoding_ != Encoding::Utf8 || isAscii(raw) || isValidUtf8(raw);
+  }
+
+  void field(std::string_view raw) {
+    if (failed_) return;
+    if (fields_ == 0) {
+      rowStart_ = line_;
+      firstFieldEmpty_ = raw.empty();
+    }
+    line_ += lineBreaks(raw);
+    const std::size_t column = fields_++;
+    std::string_view text;
+    const bool decoded = decode(raw, &text);
+    if (!headerRead_) {
+      header(text, decoded);
+      return;
+    }
+    if (!rowReason_.empty()) return;
+    if (column >= columns_.size()) {
+      if (column == columns_.size()) rowReason_ = "列が見出しより多くあります";
+      return;
+    }
+    if (!decoded) {
+      rowReason_ = std::string(columns_[column]->name) + ": UTF-8 として正しくない文字があります";
+      return;
+    }
+    const EstimateKey& key = *columns_[column];
+    if (!setKeyFromText(document_, key, text, &reason_)) {
+      rowReason_ = std::string(key.name) + ": " + reason_;
+    }
+  }
+
+  void header(std::string_view name, bool decoded) {
+    const EstimateKey* key = decoded ? findEstimateKey(name) : nullptr;
+    if (!key) {
+      refuseInput(std::string(name) + ": 知らない列です");
+      return;
+    }
+    for (const EstimateKey* column : columns_) {
+      if (column == key) {
+        refuseInput(std::string(name) + ": 列が二つあります");
+        return;
+      }
+    }
+    columns_.push_back(key);
+  }
+
+  void rowEnd(int terminator) {
+    if (failed_) return;
+    const bool crLfHalf = fields_ == 0 && terminator == '\n' && lastTerminator_ == '\r';
+    lastTerminator_ = terminator;
+    if (!crLfHalf && terminator != -1 && fields_ == 0) ++line_;
+    if (fields_ == 0) return;
+    if (terminator != -1) ++line_;
+    if (!headerRead_) {
+      headerRead_ = true;
+    } else {
+      deliverRow();
+    }
+    fields_ = 0;
+    rowReason_.clear();
+    // Copying the cleared defaults keeps the strings' buffers: no allocation.
+    document_ = defaults_;
+  }
+
+  void deliverRow() {
+    CsvRow row;
+    row.line = rowStart_;
+    // A row of one empty field is a blank line to a spreadsheet.
+    if (fields_ == 1 && columns_.size() > 1 && firstFieldEmpty_) {
+      return;
+    }
+    if (rowReason_.empty() && fields_ < columns_.size()) {
+      rowReason_ = "列が見出しより少なくあります";
+    }
+    if (rowReason_.empty()) {
+      row.document = &document_;
+    } else {
+      row.reason = rowReason_;
+    }
+    onRow_(row);
+  }
+
+  const CsvRowHandler& onRow_;
+  std::string* error_;
+  csv_parser parser_{};
+  EstimateDocument defaults_;
+  EstimateDocument document_;  // the row under way
+  std::vector<const EstimateKey*> columns_;
+  std::string rowReason_;
+  std::string reason_;
+  std::string decoded_;
+  std::string pending_;
+  Encoding encoding_ = Encoding::Undecided;
+  bool atStart_ = true;
+  bool headerRead_ = false;
+  bool failed_ = false;
+  bool firstFieldEmpty_ = false;
+  std::size_t fields_ = 0;  // fields of the row under way
+  long line_ = 1;           // the line the parser has reached
+  long rowStart_ = 1;
+  int lastTerminator_ = 0;
+};
+
+}  // namespace
+
+bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
+  CsvReader reader(onRow, error);
+  std::vector<char> buffer(kChunkSize);
+  for (;;) {
+    const ssize_t size = read(fd, buffer.data(), buffer.size());
+    if (size < 0) {
+      if (errno == EINTR) continue;
+      return reader.refuseInput(fileErrorReason(errno));
+    }
+    if (size == 0) return reader.finish();
+    if (!reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(size)))) {
+      return false;
+    }
+  }
+}
+
+bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, std::string* error) {
+  CsvReader reader(onRow, error);
+  return reader.feed(text) && reader.finish();
+}

@@ -1,0 +1,254 @@
+#include "estimate_file/estimate_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "estimate_file/estimate_toml.h"
+#include "platform/file_error.h"
+
+namespace {
+
+// An estimate file is a few kilobytes; anything far larger is not one.
+constexpr off_t kMaxFileSize = 1 << 20;
+// Links followed before giving up, as the kernel's own limit.
+constexpr int kMaxLinks = 40;
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the chain of symbolic links at path ends (path itself when it is
+// none); the end need not exist yet. false with errno set.
+bool followLinks(const std::string& path, std::string* target) {
+  *target = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat status {};
+    if (lstat(target->c_str(), &status) != 0) return errno == ENOENT;
+    if (!S_ISLNK(status.st_mode)) return true;
+    char buffer[4096];
+    const ssize_t size = readlink(target->c_str(), buffer, sizeof buffer);
+    if (size < 0) return false;
+    if (static_cast<std::size_t>(size) == sizeof buffer) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string link(buffer, static_cast<std::size_t>(size));
+    *target = link.front() == '/' ? link : directoryOf(*target) + "/" + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+std::string readReason(int errorNumber) {
+  // fileErrorReason speaks of writing; a file that may not be read says so.
+  if (errorNumber == EACCES || errorNumber == EPERM) return "読み取る権限がありません";
+  return fileErrorReason(errorNumber);
+}
+
+// Writes all of data to fd and flushes it to disk; false with errno set.
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return fsync(fd) == 0;
+}
+
+// Makes a rename in the directory durable; a failure here loses nothing
+// that the rename did not already settle, so it is not reported.
+void syncDirectory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Replaces the file at target (no link) with data, all or nothing, keeping
+// its mode; false with errno set.
+bool replaceFile(const std::string& target, std::string_view data) {
+  struct stat status {};
+  const bool exists = stat(target.c_str(), &status) == 0;
+  const std::string directory = directoryOf(target);
+  const std::string stem =
+      directory + "/." + baseNameOf(target) + ".tmp-" + std::to_string(getpid());
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = stem + "-" + std::to_string(attempt);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = (!exists || fchmod(fd, status.st_mode & 07777) == 0) && writeAll(fd, data);
+  int savedErrno = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    errno = savedErrno;
+    return false;
+  }
+  syncDirectory(directory);
+  return true;
+}
+
+// The whole content of the regular file at path; false with errno set.
+bool readRegularFile(const std::string& path, std::string* content, std::string* error) {
+  // O_NONBLOCK: a FIFO at path must not hang the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat status {};
+  bool ok = fstat(fd, &status) == 0;
+  if (ok && !S_ISREG(status.st_mode)) {
+    *error = "通常のファイルではありません";
+    close(fd);
+    errno = 0;
+    return false;
+  }
+  if (ok && status.st_size > kMaxFileSize) {
+    *error = "ファイルが大きすぎます";
+    close(fd);
+    errno = 0;
+    return false;
+  }
+  content->clear();
+  char buffer[8192];
+  while (ok) {
+    const ssize_t size = read(fd, buffer, sizeof buffer);
+    if (size < 0 && errno == EINTR) continue;
+    if (size <= 0) {
+      ok = size == 0;
+      break;
+    }
+    content->append(buffer, static_cast<std::size_t>(size));
+    if (content->size() > static_cast<std::size_t>(kMaxFileSize)) {
+      *error = "ファイルが大きすぎます";
+      close(fd);
+      errno = 0;
+      return false;
+    }
+  }
+  const int savedErrno = errno;
+  close(fd);
+  errno = savedErrno;
+  return ok;
+}
+
+}  // namespace
+
+bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
+                      std::string* error) {
+  *missing = false;
+  std::string content;
+  error->clear();
+  if (!readRegularFile(path, &content, error)) {
+    if (errno == ENOENT) {
+      *missing = true;
+      return true;
+    }
+    if (error->empty()) *error = readReason(errno);
+    return false;
+  }
+  return parseEstimateToml(content, out, error);
+}
+
+bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
+                      std::string* error) {
+  std::string target;
+  if (!followLinks(path, &target) || !replaceFile(target, formatEstimateToml(document))) {
+    *error = fileErrorReason(errno);
+    return false;
+  }
+  return true;
+}
+
+bool backupEstimateFile(const std::string& path, std::string* error) {
+  std::string target;
+  std::string content;
+  error->clear();
+  if (!followLinks(path, &target)) {
+    *error = fileErrorReason(errno);
+    return false;
+  }
+  if (!readRegularFile(target, &content, error)) {
+    if (errno == ENOENT) return true;
+    if (error->empty()) *error = readReason(errno);
+    return false;
+  }
+  if (!replaceFile(target + "~", content)) {
+    *error = fileErrorReason(errno);
+    return false;
+  }
+  return true;
+}
+
+EstimateFileLock::~EstimateFileLock() { release(); }
+
+EstimateFileLock::Outcome EstimateFileLock::acquire(const std::string& path, std::string* error) {
+  release();
+  std::string target;
+  if (!followLinks(path, &target)) {
+    *error = fileErrorReason(errno);
+    return Outcome::Unavailable;
+  }
+  const std::string lockPath = directoryOf(target) + "/." + baseNameOf(target) + ".lock";
+  // The holder removes the lock file before it lets go, so a lock taken on
+  // a file that is no longer under the name is taken again on the new one.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      *error = fileErrorReason(errno);
+      return Outcome::Unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int lockErrno = errno;
+      close(fd);
+      if (lockErrno == EWOULDBLOCK) {
+        *error = "ほかの keihi がこのファイルを開いています";
+        return Outcome::HeldElsewhere;
+      }
+      *error = fileErrorReason(lockErrno);
+      return Outcome::Unavailable;
+    }
+    struct stat held {};
+    struct stat named {};
+    if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      fd_ = fd;
+      lockPath_ = lockPath;
+      return Outcome::Locked;
+    }
+    close(fd);
+  }
+  *error = "ロックを取れません";
+  return Outcome::Unavailable;
+}
+
+void EstimateFileLock::release() {
+  if (fd_ < 0) return;
+  unlink(lockPath_.c_str());
+  close(fd_);
+  fd_ = -1;
+  lockPath_.clear();
+}

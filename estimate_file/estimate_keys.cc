@@ -1,0 +1,205 @@
+#include "estimate_file/estimate_keys.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/line_input.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// clang-format off
+constexpr EstimateKey kKeys[] = {
+    {"projectName", "工事名称", KeyKind::Text, 0,
+     [](EstimateDocument& d) { return &d.estimate.settings.projectName; }, nullptr, nullptr},
+    {"baseCategory", "経費対象区分（1, 2, 3）", KeyKind::Category, 3,
+     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.baseCategory; }, nullptr},
+    {"transportCategory", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
+     KeyKind::Category, 3,
+     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.transportCategory; }, nullptr},
+    {"safetyCategory", "安全費区分（1 A, 2 B）", KeyKind::Category, 2,
+     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.safetyCategory; }, nullptr},
+    {"environmentCategory", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
+     KeyKind::Category, 3,
+     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.environmentCategory; }, nullptr},
+    {"directCost", "直接工事費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.directCost; }},
+    {"secondaryProductsCost", "二次製品費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.secondaryProductsCost; }},
+    {"builtUpTransport", "積上げによる運搬費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTransport; }},
+    {"builtUpPreparation", "積上げによる準備費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpPreparation; }},
+    {"builtUpTechnicalManagement", "積み上げ技術管理費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr,
+     [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }},
+    {"temporaryWorksCost", "仮設費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.temporaryWorksCost; }},
+    {"servicesCost", "役務費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.servicesCost; }},
+    {"builtUpSafety", "積上げによる安全費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpSafety; }},
+    {"builtUpEnvironment", "積上げによる環境対策費（円）", KeyKind::Amount, 0,
+     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpEnvironment; }},
+    {"paperLayout", "印刷の用紙（1 B4縦, 2 A4横）", KeyKind::Paper, 0,
+     nullptr, [](EstimateDocument& d) { return &d.paperLayout; }, nullptr},
+    {"topMargin", "印刷の上余白（1～5）", KeyKind::Margin, 0,
+     nullptr, [](EstimateDocument& d) { return &d.topMargin; }, nullptr},
+};
+// clang-format on
+
+// The default of every key, from the start-up document.
+const EstimateDocument& defaults() {
+  static const EstimateDocument document = [] {
+    EstimateDocument d;
+    resetEstimateDocument(d);
+    return d;
+  }();
+  return document;
+}
+
+EstimateDocument& mutableDocument(const EstimateDocument& document) {
+  return const_cast<EstimateDocument&>(document);
+}
+
+// The range the print dialogue takes for a paper or margin answer.
+bool inDialogueRange(const EstimateKey& key, float value, std::string* reason) {
+  const float highest = key.kind == KeyKind::Paper ? 2 : 5;
+  if (value >= 1 && value <= highest) return true;
+  *reason = key.kind == KeyKind::Paper ? "1 から 2 までの数でなければなりません"
+                                       : "1 から 5 までの数でなければなりません";
+  return false;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The number of a CSV field; the thousands separators must group by three.
+bool parseDecimal(std::string_view text, double* value) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return false;
+  if (text.find(',') == std::string_view::npos) {
+    if (text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() == '+') return false;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), *value, std::chars_format::general);
+    return ec == std::errc() && end == text.data() + text.size();
+  }
+  // Thousands separators: drop them into a small buffer once checked.
+  std::array<char, 128> digits{};
+  std::size_t size = 0;
+  std::size_t pos = 0;
+  if (text[pos] == '+' || text[pos] == '-') digits[size++] = text[pos++];
+  std::size_t group = 0;
+  bool first = true;
+  for (; pos < text.size() && text[pos] != '.' && text[pos] != 'e' && text[pos] != 'E'; ++pos) {
+    const char c = text[pos];
+    if (c == ',') {
+      if (group == 0 || (first && group > 3) || (!first && group != 3)) return false;
+      first = false;
+      group = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || size + 1 >= digits.size()) return false;
+    digits[size++] = c;
+    ++group;
+  }
+  if (group != 3 || first) return false;
+  const std::string_view rest = text.substr(pos);
+  if (rest.find(',') != std::string_view::npos || size + rest.size() >= digits.size()) {
+    return false;
+  }
+  for (char c : rest) digits[size++] = c;
+  const char* begin = digits.data();
+  if (*begin == '+') ++begin;
+  const auto [end, ec] = std::from_chars(begin, digits.data() + size, *value);
+  return ec == std::errc() && end == digits.data() + size;
+}
+
+}  // namespace
+
+std::span<const EstimateKey> estimateKeys() { return kKeys; }
+
+const EstimateKey* findEstimateKey(std::string_view name) {
+  for (const EstimateKey& key : kKeys) {
+    if (key.name == name) return &key;
+  }
+  return nullptr;
+}
+
+bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
+                std::string* reason) {
+  if (key.kind != KeyKind::Text) {
+    *reason = "数でなければなりません";
+    return false;
+  }
+  if (hasControlCharacters(value)) {
+    *reason = "制御文字を含んでいます";
+    return false;
+  }
+  if (!isSjisEncodable(value)) {
+    *reason = "Shift-JIS で表せない文字を含んでいます";
+    return false;
+  }
+  if (sjisWidth(value) > kMaxLineWidth) {
+    *reason = "Shift-JIS で " + std::to_string(kMaxLineWidth) + " バイトを超えています";
+    return false;
+  }
+  key.text(document)->assign(value);
+  return true;
+}
+
+bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double value,
+                  std::string* reason) {
+  if (key.kind == KeyKind::Text) {
+    *reason = "文字列でなければなりません";
+    return false;
+  }
+  if (!std::isfinite(value)) {
+    *reason = "有限の数でなければなりません";
+    return false;
+  }
+  if (value == 0) value = 0;  // no negative zero, as the screens read it
+  if (key.kind == KeyKind::Amount) {
+    *key.amount(document) = value;
+    return true;
+  }
+  // The screens and the dialogue read these as single precision.
+  const float single = static_cast<float>(value);
+  if (key.kind == KeyKind::Category) {
+    if (!(single >= 1 && single <= static_cast<float>(key.highest) &&
+          single == std::floor(single))) {
+      *reason = "1 から " + std::to_string(key.highest) + " までの整数でなければなりません";
+      return false;
+    }
+  } else if (!inDialogueRange(key, single, reason)) {
+    return false;
+  }
+  *key.single(document) = single;
+  return true;
+}
+
+bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
+                    std::string* reason) {
+  if (key.kind == KeyKind::Text) return setKeyText(document, key, value, reason);
+  double number = 0;
+  if (value.find_first_not_of(" \t") == std::string_view::npos) {
+    number = keyNumber(defaults(), key);
+  } else if (!parseDecimal(value, &number)) {
+    *reason = "数として読めません";
+    return false;
+  }
+  return setKeyNumber(document, key, number, reason);
+}
+
+double keyNumber(const EstimateDocument& document, const EstimateKey& key) {
+  EstimateDocument& d = mutableDocument(document);
+  if (key.kind == KeyKind::Amount) return *key.amount(d);
+  return key.kind == KeyKind::Text ? 0 : *key.single(d);
+}
+
+const std::string& keyText(const EstimateDocument& document, const EstimateKey& key) {
+  return *key.text(mutableDocument(document));
+}

@@ -1,0 +1,186 @@
+#include "estimate_file/estimate_toml.h"
+
+#include <toml++/toml.h>
+
+#include <cstdint>
+
+#include "calc/calculation.h"
+#include "estimate_file/estimate_keys.h"
+#include "estimate_file/number_text.h"
+#include "estimate_file/result_fields.h"
+
+namespace {
+
+// The table of computed values; written for the reader, skipped on reading.
+constexpr std::string_view kResultsTable = "results";
+
+std::string located(std::uint32_t line, std::string_view key, std::string_view reason) {
+  std::string text = std::to_string(line);
+  text += ": ";
+  if (!key.empty()) {
+    text += key;
+    text += ": ";
+  }
+  text += reason;
+  return text;
+}
+
+// Sets one top-level key from its TOML value; false with the reason.
+bool setFromNode(EstimateDocument& document, const EstimateKey& key, const toml::node& node,
+                 std::string* reason) {
+  if (key.kind == KeyKind::Text) {
+    if (const toml::value<std::string>* text = node.as_string()) {
+      return setKeyText(document, key, text->get(), reason);
+    }
+    *reason = "文字列でなければなりません";
+    return false;
+  }
+  // An integer is as good as a float: `directCost = 12000000`. One beyond
+  // 2^53 becomes the nearest double, as typed digits do on the screens.
+  if (const toml::value<std::int64_t>* integer = node.as_integer()) {
+    return setKeyNumber(document, key, static_cast<double>(integer->get()), reason);
+  }
+  if (const toml::value<double>* number = node.as_floating_point()) {
+    return setKeyNumber(document, key, number->get(), reason);
+  }
+  *reason = "数でなければなりません";
+  return false;
+}
+
+// A TOML basic string: quotes, backslashes and control characters escaped,
+// everything else (full-width text included) as it is.
+void appendTomlString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7F) {
+          out += "\\u00";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void appendComment(std::string& out, std::string_view text) {
+  out += "# ";
+  out += text;
+  out += '\n';
+}
+
+void appendResults(std::string& out, const CostResults& results) {
+  out += '\n';
+  appendComment(out, "計算結果: 保存のたびに計算し直して書く。読み込むときは使わない。");
+  out += '[';
+  out += kResultsTable;
+  out += "]\n";
+  for (const ResultField& field : resultFields()) {
+    appendComment(out, field.label);
+    out += field.name;
+    out += " = ";
+    if (field.number) {
+      appendNumber(out, results.*field.number);
+    } else if (field.flag) {
+      out += results.*field.flag ? "true" : "false";
+    } else {
+      const ItemResult& item = results.*field.item;
+      out += "{ amount = ";
+      appendNumber(out, item.amount);
+      out += ", formulaText = ";
+      appendTomlString(out, item.formulaText);
+      out += ", limitApplied = ";
+      out += item.limitApplied ? "true" : "false";
+      out += " }";
+    }
+    out += '\n';
+  }
+}
+
+}  // namespace
+
+bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error) {
+  toml::parse_result parsed = toml::parse(text);
+  if (!parsed) {
+    const toml::parse_error& failure = parsed.error();
+    *error = located(failure.source().begin.line, "",
+                     "TOML として読めません（" + std::string(failure.description()) + "）");
+    return false;
+  }
+  // The table is held in key order; the refusal named is the first by line.
+  EstimateDocument document;
+  resetEstimateDocument(document);
+  std::uint32_t refusedLine = 0;
+  std::string reason;
+  const auto refuse = [&](std::uint32_t line, std::string_view key, std::string_view why) {
+    if (refusedLine != 0 && refusedLine <= line) return;
+    refusedLine = line;
+    *error = located(line, key, why);
+  };
+  for (const auto& [name, node] : parsed.table()) {
+    const std::uint32_t line = name.source().begin.line;
+    if (name.str() == kResultsTable) {
+      if (!node.is_table()) refuse(line, name.str(), "表でなければなりません");
+      continue;
+    }
+    const EstimateKey* key = findEstimateKey(name.str());
+    if (!key) {
+      refuse(line, name.str(), "知らないキーです");
+    } else if (!setFromNode(document, *key, node, &reason)) {
+      refuse(line, name.str(), reason);
+    }
+  }
+  if (refusedLine != 0) return false;
+  *out = std::move(document);
+  return true;
+}
+
+std::string formatEstimateToml(const EstimateDocument& document) {
+  std::string out;
+  appendComment(out, "keihi 見積ファイル");
+  for (const EstimateKey& key : estimateKeys()) {
+    appendComment(out, key.comment);
+    out += key.name;
+    out += " = ";
+    if (key.kind == KeyKind::Text) {
+      appendTomlString(out, keyText(document, key));
+    } else if (key.kind == KeyKind::Amount) {
+      appendNumber(out, keyNumber(document, key));
+    } else {
+      appendNumber(out, static_cast<float>(keyNumber(document, key)));
+    }
+    out += '\n';
+  }
+  // From cleared results, so that the file depends on its inputs alone.
+  Estimate computed = document.estimate;
+  computed.results = CostResults{};
+  calculateEstimate(computed);
+  appendResults(out, computed.results);
+  return out;
+}
