@@ -1,20 +1,15 @@
 // keihi: the indirect costs of a pipeline works estimate, on an 80-column
-// console, with reports written to a .prn file in the current directory.
+// console, with reports written to a .prn file in the current directory;
+// the command line adds estimate files and the batch commands.
 #include <unistd.h>
 
 #include <clocale>
 #include <csignal>
-#include <memory>
 
-#include "app/program.h"
-#include "platform/console.h"
-#include "platform/open_console.h"
-#include "platform/printer_stream.h"
-#include "platform/prn_file_sink.h"
-#include "platform/report_files_sink.h"
+#include "app/command_line.h"
 #include "platform/standard_streams.h"
 
-int main() {
+int main(int argc, char* argv[]) {
   // Before any file is opened: a closed standard descriptor would give its
   // number to the report file, and screen text would be written into it.
   if (!makeStandardDescriptorsSafe()) {
@@ -30,11 +25,5 @@ int main() {
   // Character handling follows the user's locale (the terminal console
   // falls back to UTF-8 itself); numbers are read and written without it.
   std::setlocale(LC_CTYPE, "");
-
-  std::unique_ptr<Console> console = openConsole();
-  PrnFileSink prn;
-  ReportFilesSink files(prn);
-  PrinterStream printer(files);
-  runProgram(*console, printer);
-  return console->finishOutput() ? 0 : 1;
+  return runCommandLine(argc, argv);
 }

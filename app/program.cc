@@ -2,11 +2,15 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
+#include "app/estimate_keeper.h"
 #include "app/flow_state.h"
 #include "app/input_menu.h"
+#include "app/notice_console.h"
 #include "app/print_dialogue.h"
 #include "app/print_options.h"
+#include "app/report_printing.h"
 #include "app/run_calculation.h"
 #include "app/settings_screen.h"
 #include "calc/estimate.h"
@@ -52,12 +56,10 @@ FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.c
 // until the report's files are whole (or gone) and the status line is shown.
 FlowState printing(Flow& flow) {
   const EndingSignalHold hold;
-  const ReportLayout layout = reportLayout(flow.printOptions);
-  flow.printer.setPaper(layout.paper);
   showPrintingNotice(flow.console);
-  printReport(flow.estimate, layout, flow.printer);
+  const std::string status = printOneReport(flow.estimate, flow.printOptions, flow.printer);
   flow.console.setColor(kPlainColour);
-  flow.console.writeLine(flow.printer.reportStatusLine());
+  flow.console.writeLine(status);
   return FlowState::FinalQuestion;
 }
 
@@ -93,12 +95,29 @@ constexpr bool stepsFollowStates() {
 }
 static_assert(stepsFollowStates(), "kSteps must list every state but End in FlowState order");
 
+FlowState runStep(Flow& flow, FlowState state) {
+  return kSteps[static_cast<std::size_t>(state)].run(flow);
+}
+
 }  // namespace
 
-void runProgram(Console& console, Printer& printer) {
-  Flow flow{Estimate{}, PrintOptions{}, console, printer};
+void runProgram(Console& console, Printer& printer, EstimateStore* store) {
+  if (store == nullptr) {
+    Flow flow{Estimate{}, PrintOptions{}, console, printer};
+    FlowState state = FlowState::Start;
+    while (state != FlowState::End) state = runStep(flow, state);
+    return;
+  }
+
+  NoticeConsole noticed(console);
+  Flow flow{Estimate{}, PrintOptions{}, noticed, printer};
+  EstimateKeeper keeper(*store, noticed);
   FlowState state = FlowState::Start;
   while (state != FlowState::End) {
-    state = kSteps[static_cast<std::size_t>(state)].run(flow);
+    const FlowState step = state;
+    keeper.before(flow.estimate, flow.printOptions);
+    state = runStep(flow, step);
+    keeper.after(step, flow.estimate, flow.printOptions);
   }
+  keeper.atEnd(flow.estimate, flow.printOptions);
 }

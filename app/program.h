@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/estimate_store.h"
 #include "platform/console.h"
 #include "platform/printer.h"
 
-// Runs the program loop from Start until End.
-void runProgram(Console& console, Printer& printer);
+// Runs the program loop from Start until End. With a store (keihi FILE) the
+// run starts from its estimate and saves every change into it.
+void runProgram(Console& console, Printer& printer, EstimateStore* store = nullptr);

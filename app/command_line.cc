@@ -1,0 +1,267 @@
+#include "app/command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/calc_command.h"
+#include "app/print_command.h"
+#include "app/screens_command.h"
+#include "app/usage_texts.h"
+#include "platform/line_input.h"
+
+namespace {
+
+using namespace usage_texts;
+
+// Long options without a short form get values above any character.
+enum OptionCode { kFormat = 256, kEncoding, kPaper, kMargin, kText };
+
+constexpr option kTopOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option kCalcOptions[] = {
+    {"format", required_argument, nullptr, kFormat},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+constexpr option kPrintOptions[] = {
+    {"paper", required_argument, nullptr, kPaper},
+    {"margin", required_argument, nullptr, kMargin},
+    {"text", no_argument, nullptr, kText},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// One command word and what it parses.
+struct CommandWord {
+  std::string_view word;
+  Command command;
+  const option* options;
+  std::string_view usage;
+  std::string_view help;
+};
+
+constexpr CommandWord kCommands[] = {
+    {"calc", Command::Calc, kCalcOptions, kCalcUsage, kCalcHelp},
+    {"print", Command::Print, kPrintOptions, kPrintUsage, kPrintHelp},
+};
+
+const CommandWord* findCommand(std::string_view word) {
+  for (const CommandWord& command : kCommands) {
+    if (command.word == word) return &command;
+  }
+  return nullptr;
+}
+
+bool usageError(UsageError* error, std::string problem, std::string_view usage) {
+  error->problem = std::move(problem);
+  error->usage = usage;
+  return false;
+}
+
+// The problem getopt_long found with the option before optind.
+std::string optionProblem(int code, char* const argv[]) {
+  const std::string given = argv[optind - 1];
+  if (code == ':') return "option '" + given + "' needs a value";
+  if (optopt != 0 && !given.starts_with("--")) {
+    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+  }
+  return "unknown option '" + given.substr(0, given.find('=')) + "'";
+}
+
+// The margin as the print dialogue reads it: a number from 1 to 5.
+std::optional<float> parseMargin(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const NumberAnswer answer = readNumberAnswer(text, NumberWidth::Single);
+  if (answer.outcome != LineOutcome::Accepted || !(answer.value >= 1 && answer.value <= 5)) {
+    return std::nullopt;
+  }
+  return static_cast<float>(answer.value);
+}
+
+bool setOption(int code, std::string_view value, CommandLine* out, std::string* problem) {
+  switch (code) {
+    case kFormat:
+      if (value == "csv") {
+        out->format = ResultsFormat::Csv;
+      } else if (value == "json") {
+        out->format = ResultsFormat::Json;
+      } else {
+        *problem = "--format must be csv or json, not '" + std::string(value) + "'";
+        return false;
+      }
+      return true;
+    case kEncoding:
+      if (value == "utf-8" || value == "UTF-8") {
+        out->cp932 = false;
+      } else if (value == "cp932" || value == "CP932") {
+        out->cp932 = true;
+      } else {
+        *problem = "--encoding must be utf-8 or cp932, not '" + std::string(value) + "'";
+        return false;
+      }
+      return true;
+    case kPaper:
+      if (value == "B4" || value == "b4") {
+        out->paperLayout = 1;
+      } else if (value == "A4" || value == "a4") {
+        out->paperLayout = 2;
+      } else {
+        *problem = "--paper must be B4 or A4, not '" + std::string(value) + "'";
+        return false;
+      }
+      return true;
+    case kMargin:
+      out->topMargin = parseMargin(value);
+      if (!out->topMargin) {
+        *problem = "--margin must be a number from 1 to 5, not '" + std::string(value) + "'";
+        return false;
+      }
+      return true;
+    case kText:
+      out->text = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs getopt_long over argv from first on; the operands are left in files.
+bool parseOptions(int argc, char* const argv[], int first, const option* options,
+                  std::string_view usage, CommandLine* out, UsageError* error, bool* help,
+                  bool* version) {
+  // optind 0 makes glibc start afresh; the leading ':' reports a missing
+  // value as ':', and opterr 0 keeps getopt's own messages off stderr.
+  optind = 0;
+  opterr = 0;
+  const int count = argc - first + 1;
+  char* const* args = argv + first - 1;
+  for (;;) {
+    int code = getopt_long(count, args, ":hV", options, nullptr);
+    if (code == -1) break;
+    if (code == 'h') {
+      *help = true;
+      continue;
+    }
+    if (code == 'V' && version != nullptr) {
+      *version = true;
+      continue;
+    }
+    if (code == '?' || code == ':' || code == 'V') {
+      if (code == 'V') optopt = 'V';
+      return usageError(error, optionProblem(code, args), usage);
+    }
+    std::string problem;
+    if (!setOption(code, optarg, out, &problem)) return usageError(error, problem, usage);
+  }
+  for (int i = optind; i < count; ++i) out->files.emplace_back(args[i]);
+  return true;
+}
+
+void writeAll(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError* error) {
+  *out = CommandLine{};
+  if (argc < 2) return true;
+
+  const std::string_view first = argv[1];
+  if (first == "help") {
+    out->command = Command::Help;
+    out->helpText = kHelp;
+    if (argc > 3) return usageError(error, "help takes one command", kUsage);
+    if (argc == 3) {
+      const CommandWord* command = findCommand(argv[2]);
+      if (command == nullptr) {
+        return usageError(error, "no command '" + std::string(argv[2]) + "'", kUsage);
+      }
+      out->helpText = command->help;
+    }
+    return true;
+  }
+
+  if (const CommandWord* command = findCommand(first)) {
+    out->command = command->command;
+    bool help = false;
+    if (!parseOptions(argc, argv, 2, command->options, command->usage, out, error, &help,
+                      nullptr)) {
+      return false;
+    }
+    if (help) {
+      out->command = Command::Help;
+      out->helpText = command->help;
+      return true;
+    }
+    if (out->command == Command::Calc && out->files.empty()) out->files.emplace_back("-");
+    if (out->format == ResultsFormat::Json && out->cp932) {
+      return usageError(error, "--encoding cp932 is for CSV; JSON is always UTF-8", command->usage);
+    }
+    if (out->command == Command::Print && out->files.empty()) {
+      return usageError(error, "print needs at least one FILE", command->usage);
+    }
+    return true;
+  }
+
+  bool help = false;
+  bool version = false;
+  if (!parseOptions(argc, argv, 1, kTopOptions, kUsage, out, error, &help, &version)) {
+    return false;
+  }
+  if (help) {
+    out->command = Command::Help;
+    out->helpText = kHelp;
+    return true;
+  }
+  if (version) {
+    out->command = Command::Version;
+    return true;
+  }
+  if (out->files.size() > 1) {
+    return usageError(error, "the screens open one FILE, not " + std::to_string(out->files.size()),
+                      kUsage);
+  }
+  if (out->files.size() == 1 && out->files[0].empty()) {
+    return usageError(error, "the FILE name is empty", kUsage);
+  }
+  if (out->files.size() == 1 && out->files[0] == "-") {
+    return usageError(error, "the screens read their answers from standard input, not an estimate",
+                      kUsage);
+  }
+  return true;
+}
+
+int runCommandLine(int argc, char* argv[]) {
+  CommandLine line;
+  UsageError error;
+  if (!parseCommandLine(argc, argv, &line, &error)) {
+    std::fprintf(stderr, "keihi: %s\n", error.problem.c_str());
+    writeAll(stderr, error.usage);
+    return 2;
+  }
+  switch (line.command) {
+    case Command::Help:
+      writeAll(stdout, line.helpText);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Command::Version:
+      writeAll(stdout, kVersion);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case Command::Calc:
+      return runCalcCommand(line);
+    case Command::Print:
+      return runPrintCommand(line);
+    case Command::Screens:
+      break;
+  }
+  return runScreensCommand(line.files.empty() ? std::string() : line.files[0]);
+}

@@ -1,0 +1,41 @@
+// The command line: which command runs, on which files, with which options.
+// Parsed with getopt_long; nothing here opens a file or the console.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Command { Screens, Calc, Print, Help, Version };
+
+enum class ResultsFormat { Csv, Json };
+
+struct CommandLine {
+  Command command = Command::Screens;
+  // keihi FILE: at most one; calc: none means standard input; print: one or more.
+  std::vector<std::string> files;
+  std::string_view helpText;  // the page that Help shows
+
+  // calc
+  ResultsFormat format = ResultsFormat::Csv;
+  bool cp932 = false;  // --encoding cp932
+
+  // print: the dialogue's answers when given, else the file's
+  std::optional<float> paperLayout;  // 1 B4 portrait, 2 A4 landscape
+  std::optional<float> topMargin;    // 1 to 5
+  bool text = false;                 // --text
+};
+
+// A usage error: what was wrong, and the usage line of the command.
+struct UsageError {
+  std::string problem;
+  std::string_view usage;
+};
+
+// Reads argv; false with the usage error when the line is not one keihi knows.
+bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError* error);
+
+// Runs the command of the line and returns the process's exit status: 0
+// done, 1 some work failed, 2 usage error.
+int runCommandLine(int argc, char* argv[]);

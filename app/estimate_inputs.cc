@@ -1,0 +1,175 @@
+#include "app/estimate_inputs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/flow_texts.h"
+#include "calc/calculation.h"
+#include "estimate_file/estimate_csv.h"
+#include "estimate_file/estimate_file.h"
+
+namespace {
+
+// The lowest direct cost the input menu lets through to the calculation.
+constexpr double kLowestDirectCost = 1000;
+
+void report(std::string_view source, std::string_view reason) {
+  std::string line = "keihi: ";
+  line.append(source);
+  // Reasons that begin with their line number join the source with a colon.
+  line += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
+  line.append(reason);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+bool isCsvName(std::string_view name) {
+  if (name == "-") return true;
+  if (name.size() < 4) return false;
+  std::string tail(name.substr(name.size() - 4));
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".csv";
+}
+
+// Why a file could not be opened for reading.
+std::string openReason(int error) {
+  switch (error) {
+    case ENOENT:
+      return "ファイルがありません";
+    case EACCES:
+    case EPERM:
+      return "読む権限がありません";
+    case EISDIR:
+      return "フォルダです";
+    default:
+      return std::strerror(error);
+  }
+}
+
+class InputReader {
+ public:
+  InputReader(const EstimateHandler& onEstimate, InputTally* tally)
+      : onEstimate_(onEstimate), tally_(tally) {}
+
+  void estimateFile(const std::string& path) {
+    std::string error;
+    bool missing = false;
+    resetEstimateDocument(work_);
+    if (!readEstimateFile(path, &work_, &missing, &error)) {
+      report(path, error);
+      ++tally_->refused;
+      return;
+    }
+    if (missing) {
+      report(path, openReason(ENOENT));
+      tally_->unreadable = true;
+      return;
+    }
+    take(path);
+  }
+
+  void csvFile(const std::string& path) {
+    const bool standardInput = path == "-";
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      report(path, openReason(errno));
+      tally_->unreadable = true;
+      return;
+    }
+    // Standard input is named so that its records begin with no sign a
+    // spreadsheet would take for a formula.
+    source_ = standardInput ? "stdin" : path;
+    source_ += ':';
+    const std::size_t prefix = source_.size();
+    std::string error;
+    const bool read = readEstimateCsv(
+        fd,
+        [&](const CsvRow& row) {
+          source_.resize(prefix);
+          appendLine(row.line);
+          if (row.document == nullptr) {
+            report(source_, row.reason);
+            ++tally_->refused;
+            return;
+          }
+          // The settings and inputs into a document kept for the whole run,
+          // so that the text fields reuse their storage row after row.
+          work_.estimate.settings = row.document->estimate.settings;
+          work_.estimate.inputs = row.document->estimate.inputs;
+          work_.paperLayout = row.document->paperLayout;
+          work_.topMargin = row.document->topMargin;
+          take(source_);
+        },
+        &error);
+    if (!standardInput) ::close(fd);
+    if (!read) {
+      report(standardInput ? "stdin" : path, error);
+      tally_->unreadable = true;
+    }
+  }
+
+ private:
+  void appendLine(long line) {
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%ld", line);
+    source_.append(digits, static_cast<std::size_t>(n));
+  }
+
+  void take(std::string_view source) {
+    std::string reason;
+    if (!calculateDocument(work_, &reason)) {
+      report(source, reason);
+      ++tally_->refused;
+      return;
+    }
+    onEstimate_(source, work_);
+  }
+
+  const EstimateHandler& onEstimate_;
+  InputTally* tally_;
+  EstimateDocument work_;
+  std::string source_;
+};
+
+}  // namespace
+
+bool calculateDocument(EstimateDocument& document, std::string* reason) {
+  Estimate& estimate = document.estimate;
+  if (!(estimate.inputs.directCost >= kLowestDirectCost)) {
+    *reason = "directCost: 直接工事費が1,000円未満です";
+    return false;
+  }
+  clearLimitFlags(estimate.results);
+  // The power formula alone writes the transport rate: no earlier
+  // estimate's rate may stand in a record of one that does not use it.
+  estimate.results.transportRatePercent = 0;
+  calculateEstimate(estimate);
+  if (!resultsAreFinite(estimate.results)) {
+    *reason = flow_texts::kOverflowMessage;
+    return false;
+  }
+  return true;
+}
+
+void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
+                     InputTally* tally) {
+  InputReader reader(onEstimate, tally);
+  for (const std::string& file : files) {
+    if (isCsvName(file)) {
+      reader.csvFile(file);
+    } else {
+      reader.estimateFile(file);
+    }
+  }
+}
+
+int inputExitStatus(const InputTally& tally, bool otherFailure) {
+  if (tally.unreadable) return 2;
+  return tally.refused > 0 || otherFailure ? 1 : 0;
+}

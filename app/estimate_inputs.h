@@ -1,0 +1,37 @@
+// The estimates that `keihi calc` and `keihi print` work through: estimate
+// files whole, CSV files (a name ending in .csv) and standard input ("-")
+// row by row, in the order given. Refusals are reported on standard error as
+// "keihi: FILE:LINE: reason" and the others go on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "estimate_file/estimate_document.h"
+
+// What a run through the inputs met.
+struct InputTally {
+  long refused = 0;         // estimates refused, by their file or by calculation
+  bool unreadable = false;  // a file that could not be opened or read at all
+};
+
+// Called with the estimate's source (FILE, or FILE:LINE for a CSV row) and
+// its document, results already calculated; valid only during the call.
+using EstimateHandler =
+    std::function<void(std::string_view source, const EstimateDocument& document)>;
+
+// Reads every input in order, calculates each estimate and hands over those
+// that the screens would calculate; writes the refusals to standard error.
+void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
+                     InputTally* tally);
+
+// Calculates the document as the screens do; false with the reason when the
+// input menu would refuse it (a direct cost below 1,000) or a result is not
+// finite, the two cases in which the screens show no result.
+bool calculateDocument(EstimateDocument& document, std::string* reason);
+
+// The exit status of a command after its inputs: 2 when a file could not be
+// read, 1 when an estimate was refused or failed otherwise, 0 when all went.
+int inputExitStatus(const InputTally& tally, bool otherFailure);

@@ -1,0 +1,24 @@
+#include "app/output_buffer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+OutputBuffer::OutputBuffer(int fd) : fd_(fd) { text_.reserve(kFlushSize + (kFlushSize >> 2)); }
+
+bool OutputBuffer::flush() {
+  const char* data = text_.data();
+  std::size_t left = error_ == 0 ? text_.size() : 0;
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  text_.clear();
+  return error_ == 0;
+}

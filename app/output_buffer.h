@@ -1,0 +1,30 @@
+// Standard output of the batch commands: records are appended to one
+// buffer, which goes out with write(2) in large pieces, so that a million
+// records cost a few hundred system calls and no stream locking.
+#pragma once
+
+#include <string>
+
+class OutputBuffer {
+ public:
+  // How much is held before it is written.
+  static constexpr std::size_t kFlushSize = 1 << 16;
+
+  explicit OutputBuffer(int fd);
+
+  // Where the next bytes are appended.
+  std::string& text() { return text_; }
+  // Writes the held bytes once there are enough of them.
+  void flushIfFull() {
+    if (text_.size() >= kFlushSize) flush();
+  }
+  // Writes everything held; false once any write has failed (the bytes
+  // from then on are dropped), with errno's value in error().
+  bool flush();
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  std::string text_;
+  int error_ = 0;
+};

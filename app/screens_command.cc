@@ -1,0 +1,61 @@
+#include "app/screens_command.h"
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "estimate_file/estimate_file.h"
+#include "platform/console.h"
+#include "platform/open_console.h"
+#include "platform/printer_stream.h"
+#include "platform/prn_file_sink.h"
+#include "platform/report_files_sink.h"
+
+namespace {
+
+void runScreens(EstimateStore* store) {
+  std::unique_ptr<Console> console = openConsole();
+  PrnFileSink prn;
+  ReportFilesSink files(prn);
+  PrinterStream printer(files);
+  runProgram(*console, printer, store);
+}
+
+int refuse(const std::string& path, const std::string& reason) {
+  // Reasons that begin with their line number join the name with a colon.
+  const char* join =
+      !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
+  std::fprintf(stderr, "keihi: %s%s%s\n", path.c_str(), join, reason.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int runScreensCommand(const std::string& path) {
+  if (path.empty()) {
+    runScreens(nullptr);
+    return 0;
+  }
+
+  std::string error;
+  EstimateFileLock lock;
+  // A lock that cannot be made at all (a folder that may not be written)
+  // lets the run go on: its saves fail and say so on the screen.
+  if (lock.acquire(path, &error) == EstimateFileLock::Outcome::HeldElsewhere) {
+    return refuse(path, error);
+  }
+
+  EstimateStore store;
+  resetEstimateDocument(store.start);
+  bool missing = false;
+  if (!readEstimateFile(path, &store.start, &missing, &error)) return refuse(path, error);
+  store.name = path;
+  store.save = [&path](const EstimateDocument& document, std::string* reason) {
+    return saveEstimateFile(path, document, reason);
+  };
+  store.backup = [&path](std::string* reason) { return backupEstimateFile(path, reason); };
+  runScreens(&store);
+  return 0;
+}
