@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the end-to-end tests of estimate files and the batch commands,
 # sourced after lib.sh: runs of keihi with arguments, and a run fed through
 # a FIFO that may start under another user.
