@@ -18,6 +18,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // the memory that libcsv's field buffer may take.
 constexpr std::size_t kMaxFieldSize = 64 * 1024;
 constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::string_view kFieldTooLong = "項目が長すぎます";
 
 enum class Encoding { Undecided, Utf8, ShiftJis };
 
@@ -132,7 +133,7 @@ class CsvReader {
         csv_parse(&parser_, bytes.data(), bytes.size(), onField, onRowEnd, this);
     if (failed_) return false;
     if (parsed != bytes.size()) return refuseInput(brokenQuoting());
-    if (parser_.entry_pos > kMaxFieldSize) return refuseInput("項目が長すぎます");
+    if (parser_.entry_pos > kMaxFieldSize) return refuseInput(kFieldTooLong);
     return true;
   }
 
@@ -151,6 +152,10 @@ class CsvReader {
 
   void field(std::string_view raw) {
     if (failed_) return;
+    if (raw.size() > kMaxFieldSize) {
+      refuseInput(kFieldTooLong);
+      return;
+    }
     if (fields_ == 0) {
       rowStart_ = line_;
       firstFieldEmpty_ = raw.empty();
@@ -269,6 +274,10 @@ bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
 }
 
 bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, std::string* error) {
+  // In chunks as from a file, so that a long field is refused the same way.
   CsvReader reader(onRow, error);
-  return reader.feed(text) && reader.finish();
+  for (std::size_t pos = 0; pos < text.size(); pos += kChunkSize) {
+    if (!reader.feed(text.substr(pos, kChunkSize))) return false;
+  }
+  return reader.finish();
 }

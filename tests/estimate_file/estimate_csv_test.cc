@@ -1,0 +1,232 @@
+#include "estimate_file/estimate_csv.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "estimate_file/estimate_keys.h"
+
+namespace {
+
+// What the reader handed over for one row.
+struct Row {
+  long line = 0;
+  bool refused = false;
+  std::string reason;
+  EstimateDocument document;
+};
+
+struct Reading {
+  bool ok = false;
+  std::string error;
+  std::vector<Row> rows;
+};
+
+CsvRowHandler collectInto(std::vector<Row>* rows) {
+  return [rows](const CsvRow& row) {
+    Row copy;
+    copy.line = row.line;
+    copy.refused = row.document == nullptr;
+    copy.reason = std::string(row.reason);
+    if (row.document) copy.document = *row.document;
+    rows->push_back(std::move(copy));
+  };
+}
+
+Reading readText(std::string_view text) {
+  Reading reading;
+  reading.ok = readEstimateCsvText(text, collectInto(&reading.rows), &reading.error);
+  return reading;
+}
+
+// The same text through a pipe, a byte at a time, so that every boundary
+// between reads is met.
+Reading readThroughPipe(const std::string& text) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  std::thread writer([&] {
+    for (const char c : text) {
+      if (write(fds[1], &c, 1) != 1) break;
+    }
+    close(fds[1]);
+  });
+  Reading reading;
+  reading.ok = readEstimateCsv(fds[0], collectInto(&reading.rows), &reading.error);
+  writer.join();
+  close(fds[0]);
+  return reading;
+}
+
+// Excel's "CSV UTF-8": a byte-order mark, CR LF rows, LF inside a cell,
+// quotes doubled, a thousands-formatted amount quoted.
+const std::string kExcelUtf8 =
+    "\xEF\xBB\xBFprojectName,directCost,baseCategory,temporaryWorksCost\r\n"
+    "\"第１工区, 本管 \"\"西\"\"\",\"35,000,000\",1,0\r\n"
+    "\"二行の\n名前\",12000000,2,0\r\n"
+    "ﾃｽﾄ 表計算,12000000,2,\"1,500\"\r\n"
+    "表,abc,1,0\r\n";
+
+// The same rows as Excel's plain "CSV" saves them in Japan: code page 932,
+// no byte-order mark.
+const std::string kExcelShiftJis =
+    "projectName,directCost,baseCategory,temporaryWorksCost\r\n\"\x91\xE6\x82P\x8DH\x8B\xE6, "
+    "\x96{\x8A\xC7 "
+    "\"\"\x90\xBC\"\"\",\"35,000,000\",1,0\r\n\"\x93\xF1\x8Ds\x82\xCC\n\x96\xBC\x91O\",12000000,2,"
+    "0\r\n\xC3\xBD\xC4 \x95\\\x8Cv\x8EZ,12000000,2,\"1,500\"\r\n\x95\\,abc,1,0\r\n";
+
+void expectExcelRows(const Reading& reading) {
+  ASSERT_TRUE(reading.ok) << reading.error;
+  ASSERT_EQ(reading.rows.size(), 4u);
+  const Row& first = reading.rows[0];
+  EXPECT_EQ(first.line, 2);
+  ASSERT_FALSE(first.refused) << first.reason;
+  EXPECT_EQ(first.document.estimate.settings.projectName, "第１工区, 本管 \"西\"");
+  EXPECT_EQ(first.document.estimate.inputs.directCost, 35000000);
+  EXPECT_EQ(first.document.estimate.settings.baseCategory, 1);
+  // Columns left out take their defaults.
+  EXPECT_EQ(first.document.estimate.settings.safetyCategory, 2);
+  EXPECT_EQ(first.document.topMargin, 1);
+
+  // A line break in a cell is read as part of the name, which the settings
+  // screen could never hold: the row is refused at the line it starts on.
+  const Row& second = reading.rows[1];
+  EXPECT_EQ(second.line, 3);
+  EXPECT_TRUE(second.refused);
+  EXPECT_EQ(second.reason, "projectName: 制御文字を含んでいます");
+
+  const Row& third = reading.rows[2];
+  EXPECT_EQ(third.line, 5);
+  ASSERT_FALSE(third.refused) << third.reason;
+  EXPECT_EQ(third.document.estimate.settings.projectName, "ﾃｽﾄ 表計算");
+  EXPECT_EQ(third.document.estimate.inputs.directCost, 12000000);
+  EXPECT_EQ(third.document.estimate.inputs.temporaryWorksCost, 1500);
+  EXPECT_EQ(third.document.estimate.settings.baseCategory, 2);
+
+  const Row& fourth = reading.rows[3];
+  EXPECT_EQ(fourth.line, 6);
+  EXPECT_TRUE(fourth.refused);
+  EXPECT_EQ(fourth.reason, "directCost: 数として読めません");
+}
+
+TEST(EstimateCsvTest, ReadsExcelUtf8WithByteOrderMark) { expectExcelRows(readText(kExcelUtf8)); }
+
+TEST(EstimateCsvTest, ReadsExcelShiftJis) { expectExcelRows(readText(kExcelShiftJis)); }
+
+TEST(EstimateCsvTest, ReadsTheSameThroughAPipeAByteAtATime) {
+  expectExcelRows(readThroughPipe(kExcelUtf8));
+  expectExcelRows(readThroughPipe(kExcelShiftJis));
+}
+
+TEST(EstimateCsvTest, NameWithControlCharacterIsRefusedNotTheInput) {
+  // A line break is a control character to the settings screen: the row is
+  // read whole and refused, the next row goes on.
+  const Reading reading = readText("projectName\n\"a\nb\"\nok\n");
+  ASSERT_TRUE(reading.ok) << reading.error;
+  ASSERT_EQ(reading.rows.size(), 2u);
+  EXPECT_TRUE(reading.rows[0].refused);
+  EXPECT_EQ(reading.rows[0].line, 2);
+  EXPECT_FALSE(reading.rows[1].refused);
+  EXPECT_EQ(reading.rows[1].line, 4);
+}
+
+TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
+  const Reading reading = readText(
+      "directCost,baseCategory,paperLayout\n"
+      "12000000,1,2\n"              // 2 good
+      "\n"                          // 3 blank
+      "5000,4,1\n"                  // 4
+      "5000,1\n"                    // 5
+      "5000,1,1,9\n"                // 6
+      "\"1,2345\",1,1\n"            // 7
+      "\"12,000\",,\n"              // 8 good, empty cells take defaults
+      "-1e3,1.0,1.5\r\n"            // 9 good
+      "1e999,1,1\r\n"               // 10
+      "\"35,000,000.5\",3,2\r\n");  // 11 good, no line end at the very end
+  ASSERT_TRUE(reading.ok) << reading.error;
+  struct Expected {
+    long line;
+    const char* reason;  // empty when read
+  } expected[] = {
+      {2, ""},
+      {4, "baseCategory: 1 から 3 までの整数でなければなりません"},
+      {5, "列が見出しより少なくあります"},
+      {6, "列が見出しより多くあります"},
+      {7, "directCost: 数として読めません"},
+      {8, ""},
+      {9, ""},
+      {10, "directCost: 数として読めません"},
+      {11, ""},
+  };
+  ASSERT_EQ(reading.rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].line);
+    EXPECT_EQ(reading.rows[i].line, expected[i].line);
+    EXPECT_EQ(reading.rows[i].reason, expected[i].reason);
+    EXPECT_EQ(reading.rows[i].refused, *expected[i].reason != '\0');
+  }
+  EXPECT_EQ(reading.rows[5].document.estimate.inputs.directCost, 12000);
+  EXPECT_EQ(reading.rows[5].document.estimate.settings.baseCategory, 1);
+  EXPECT_EQ(reading.rows[5].document.paperLayout, 1);
+  EXPECT_EQ(reading.rows[6].document.estimate.inputs.directCost, -1000);
+  EXPECT_EQ(reading.rows[6].document.paperLayout, 1.5f);
+  EXPECT_EQ(reading.rows[8].document.estimate.inputs.directCost, 35000000.5);
+}
+
+TEST(EstimateCsvTest, EveryRowStartsFromTheDefaults) {
+  // A value of one row never leaks into the next.
+  const Reading reading = readText("projectName,directCost\nA,5000\n,\n");
+  ASSERT_TRUE(reading.ok) << reading.error;
+  ASSERT_EQ(reading.rows.size(), 2u);
+  EXPECT_EQ(reading.rows[1].document.estimate.settings.projectName, "");
+  EXPECT_EQ(reading.rows[1].document.estimate.inputs.directCost, 0);
+}
+
+TEST(EstimateCsvTest, RefusesTheWholeInput) {
+  struct Case {
+    std::string text;
+    std::string error;
+    std::size_t rowsBefore;
+  } cases[] = {
+      {"directCost,directcost\n1000,1000\n", "1: directcost: 知らない列です", 0},
+      {"directCost,source\n", "1: source: 知らない列です", 0},
+      {"directCost,directCost\n", "1: directCost: 列が二つあります", 0},
+      {"directCost\n1000\n\"2000\n", "3: CSV の引用符の使い方が正しくありません", 1},
+      {"directCost\n1000\n20\"00\n", "3: CSV の引用符の使い方が正しくありません", 1},
+      {"projectName\n\"a\"b\n", "2: CSV の引用符の使い方が正しくありません", 0},
+  };
+  for (const Case& c : cases) {
+    const Reading reading = readText(c.text);
+    EXPECT_FALSE(reading.ok) << c.text;
+    EXPECT_EQ(reading.error, c.error) << c.text;
+    EXPECT_EQ(reading.rows.size(), c.rowsBefore) << c.text;
+  }
+}
+
+TEST(EstimateCsvTest, RefusesAFieldBeyondAnyNameWithoutHoldingItAll) {
+  const Reading reading = readText("projectName\n\"" + std::string(200000, 'a') + "\"\n");
+  EXPECT_FALSE(reading.ok);
+  EXPECT_EQ(reading.error, "2: 項目が長すぎます");
+}
+
+TEST(EstimateCsvTest, InvalidUtf8AfterUtf8IsARefusedRow) {
+  // A byte-order mark settles UTF-8; a row that is not UTF-8 is refused,
+  // not decoded in another way.
+  const Reading reading = readText("\xEF\xBB\xBFprojectName\n工事\n\xFF\xFE\n");
+  ASSERT_TRUE(reading.ok) << reading.error;
+  ASSERT_EQ(reading.rows.size(), 2u);
+  EXPECT_FALSE(reading.rows[0].refused);
+  EXPECT_EQ(reading.rows[1].reason, "projectName: UTF-8 として正しくない文字があります");
+}
+
+TEST(EstimateCsvTest, EmptyInputHasNoRows) {
+  for (const char* text : {"", "\xEF\xBB\xBF", "directCost\r\n"}) {
+    const Reading reading = readText(text);
+    EXPECT_TRUE(reading.ok) << reading.error;
+    EXPECT_TRUE(reading.rows.empty());
+  }
+}
+
+}  // namespace
