@@ -160,7 +160,9 @@ bool parseOptions(int argc, char* const argv[], int first, const option* options
       return usageError(error, optionProblem(code, args), usage);
     }
     std::string problem;
-    if (!setOption(code, optarg, out, &problem)) return usageError(error, problem, usage);
+    if (!setOption(code, optarg != nullptr ? optarg : "", out, &problem)) {
+      return usageError(error, problem, usage);
+    }
   }
   for (int i = optind; i < count; ++i) out->files.emplace_back(args[i]);
   return true;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# keihi print: the reports of estimate files, byte for byte the golden
+# reports of tests/data (which the screens print for the same estimates),
+# in one printer file with a PDF per report and a status line each; the
+# options over the file's paper and margin give what the screens print for
+# the same answers; a refused estimate gives no report and status 1;
+# --text writes the reports' lines as UTF-8 and makes no file.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+# shellcheck source=estimate_lib.sh
+source "$(dirname "$0")/estimate_lib.sh"
+readonly DATA=$(realpath "$(dirname "$0")/../data")
+e2e_begin
+
+# estimate FILE NAME CATEGORIES(4) AMOUNTS(9) PAPER MARGIN: an estimate file.
+estimate() {
+  local file=$1 name=$2
+  shift 2
+  local values=("$@") keys=(baseCategory transportCategory safetyCategory environmentCategory directCost
+    secondaryProductsCost builtUpTransport builtUpPreparation builtUpTechnicalManagement
+    temporaryWorksCost servicesCost builtUpSafety builtUpEnvironment paperLayout topMargin) i
+  printf 'projectName = "%s"\n' "$name" >"$file"
+  for ((i = 0; i < ${#keys[@]}; i++)); do printf '%s = %s\n' "${keys[i]}" "${values[i]}" >>"$file"; done
+}
+# The estimates of the golden reports (tests/output/report_golden_test.cc).
+estimate b4_minimums.toml "市道１号線下水道管渠布設工事（第２工区）" 1 1 1 2 \
+  25000000 35800000 100000 50000 80000 1000000 2814001 5533000 120000 1 1
+estimate a4_cap.toml "東京都下水道局発注　第二十三号幹線及び第二十四号枝線（仮称）下水管渠推進築造工事No.12工区A" 2 2 2 2 \
+  400000000 12345679 0 300000 0 8000000 1500000 0 0 2 2.5
+estimate b4_urban.toml "駅前通り汚水幹線ﾄﾝﾈﾙ推進工事" 3 3 1 3 \
+  360000000 20000000 0 0 0 5000000 0 1000000 2000000 1 5
+estimate a4_small.toml "" 1 1 2 1 3000000 500001 50000 0 0 200000 30000 0 0 2 4.5
+estimate low.toml "少額" 1 1 2 2 999 0 0 0 0 0 0 0 0 1 1
+
+mkdir run
+(cd run && timeout "$E2E_TIMEOUT" "$KEIHI" print ../b4_minimums.toml ../a4_cap.toml ../low.toml \
+  ../b4_urban.toml ../a4_small.toml >../print.out 2>../print.err)
+RC=$?
+expect_status "print with one refused estimate" 1
+mapfile -t prn < <(prn_files run)
+if ((${#prn[@]} != 1)); then
+  fail "expected one printer file, got: ${prn[*]:-none}"
+else
+  cat "$DATA"/report_b4_open_cut_minimums.prn "$DATA"/report_a4_tunnel_cap_long_name.prn \
+    "$DATA"/report_b4_urban_cap.prn "$DATA"/report_a4_small_flat_rate.prn >golden.prn
+  if ! cmp -s golden.prn "run/${prn[0]}"; then
+    fail "the printer file differs from the golden reports: $(cmp golden.prn "run/${prn[0]}")"
+  fi
+  mapfile -t status <print.out
+  if ((${#status[@]} != 4)); then fail "expected four status lines, got: $(cat print.out)"; fi
+  for n in 1 2 3 4; do
+    pdf=${prn[0]%.prn}-$n.pdf
+    line="    印刷先: ${prn[0]}、$pdf"
+    if [[ ${status[n - 1]:-} != "$line" && ${status[n - 1]:-} != "    印刷先: ${prn[0]}（PDFは作成できません: "* ]]; then
+      fail "status line $n: '${status[n - 1]:-}', expected '$line'"
+    fi
+  done
+fi
+expect_same "refusal" "keihi: ../low.toml: directCost: 直接工事費が1,000円未満です" "$(cat print.err)"
+
+# The options win over the file: the same bytes as the screens print for
+# the estimate with those answers.
+mkdir options screens
+(cd options && timeout "$E2E_TIMEOUT" "$KEIHI" print --paper A4 --margin 3 ../b4_urban.toml >../options.out 2>&1)
+RC=$?
+expect_status "print with options" 0
+cp b4_urban.toml screens/est.toml
+answers N 計算 Y 2 3 Y >screens.in
+(cd screens && timeout "$E2E_TIMEOUT" "$KEIHI" est.toml <../screens.in >../screens.out 2>&1)
+mapfile -t by_option < <(prn_files options)
+mapfile -t by_screens < <(prn_files screens)
+if [[ -z ${by_option[0]:-} || -z ${by_screens[0]:-} ]]; then
+  fail "a printer file is missing: options '${by_option[*]:-}', screens '${by_screens[*]:-}'"
+elif ! cmp -s "options/${by_option[0]}" "screens/${by_screens[0]}"; then
+  fail "keihi print --paper A4 --margin 3 differs from the screens' report: $(cmp "options/${by_option[0]}" "screens/${by_screens[0]}")"
+fi
+expect_reports "print with options" "options/${by_option[0]:-none}" 1 44
+
+# --text: the golden report's lines in UTF-8, the rules as the screens show them.
+mkdir text
+(cd text && timeout "$E2E_TIMEOUT" "$KEIHI" print --text ../b4_minimums.toml >../text.out 2>&1)
+RC=$?
+expect_status "print --text" 0
+LC_ALL=C sed -e 's/\x86\xa3/@D@/g' -e 's/\x86\xa2/@S@/g' "$DATA/report_b4_open_cut_minimums.prn" |
+  iconv -f CP932 -t UTF-8 | sed -e 's/@D@/＝/g' -e 's/@S@/－/g' | tr -d '\r' >golden.txt
+if ! cmp -s golden.txt text.out; then fail "print --text differs: $(diff golden.txt text.out | head -5)"; fi
+if [[ -n $(ls -A text) ]]; then fail "print --text made files: $(ls -A text)"; fi
+
+e2e_end
