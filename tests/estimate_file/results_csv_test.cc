@@ -1,0 +1,160 @@
+#include "estimate_file/results_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/calculation.h"
+#include "estimate_file/estimate_csv.h"
+
+namespace {
+
+std::vector<std::string> splitFields(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+EstimateDocument calculated(std::string name, double directCost) {
+  EstimateDocument document;
+  resetEstimateDocument(document);
+  document.estimate.settings.projectName = std::move(name);
+  document.estimate.inputs.directCost = directCost;
+  calculateEstimate(document.estimate);
+  return document;
+}
+
+TEST(ResultsCsvTest, HeaderNamesInputsResultsAndLimitFlags) {
+  std::string header;
+  appendResultsCsvHeader(header);
+  EXPECT_EQ(header,
+            "source,projectName,baseCategory,transportCategory,safetyCategory,"
+            "environmentCategory,directCost,secondaryProductsCost,builtUpTransport,"
+            "builtUpPreparation,builtUpTechnicalManagement,temporaryWorksCost,servicesCost,"
+            "builtUpSafety,builtUpEnvironment,paperLayout,topMargin,"
+            "transportBase,transport,transportRatePercent,expenseBase,preparation,"
+            "technicalManagement,targetAmount,siteFacilities,workerTransport,safety,environment,"
+            "environmentRatePercent,netConstructionCost,commonTemporaryCost,siteManagementTarget,"
+            "siteManagement,constructionCost,generalAdministration,constructionPrice,"
+            "transportLimitApplied,preparationLimitApplied,technicalManagementLimitApplied,"
+            "siteFacilitiesLimitApplied,workerTransportLimitApplied,safetyLimitApplied,"
+            "environmentLimitApplied,siteManagementLimitApplied,"
+            "generalAdministrationLimitApplied\r\n");
+}
+
+TEST(ResultsCsvTest, RecordHoldsTheFiguresAsNumbers) {
+  const EstimateDocument document = calculated("本管工事", 12000000);
+  std::string out;
+  appendResultsCsvRecord(out, "a.csv:2", document, CsvEncoding::Utf8);
+  ASSERT_EQ(out.substr(out.size() - 2), "\r\n");
+  const std::vector<std::string> fields = splitFields(out.substr(0, out.size() - 2));
+  std::string header;
+  appendResultsCsvHeader(header);
+  const std::vector<std::string> names = splitFields(header.substr(0, header.size() - 2));
+  ASSERT_EQ(fields.size(), names.size());
+  const auto field = [&](std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return fields[i];
+    }
+    return std::string("(none)");
+  };
+  const CostResults& r = document.estimate.results;
+  EXPECT_EQ(field("source"), "a.csv:2");
+  EXPECT_EQ(field("projectName"), "本管工事");
+  EXPECT_EQ(field("directCost"), "12000000");
+  EXPECT_EQ(field("safetyCategory"), "2");
+  EXPECT_EQ(field("transportRatePercent"), "2.26");
+  EXPECT_EQ(field("safety"), std::to_string(static_cast<long long>(r.safety.amount)));
+  EXPECT_EQ(field("constructionPrice"),
+            std::to_string(static_cast<long long>(r.constructionPrice)));
+  EXPECT_EQ(field("safetyLimitApplied"), r.safety.limitApplied ? "1" : "0");
+  EXPECT_EQ(field("transportLimitApplied"), "0");
+}
+
+TEST(ResultsCsvTest, GuardsFormulasAndQuotesText) {
+  struct Case {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"=SUM(A1)", "'=SUM(A1)"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@x", "'@x"},
+      {"a=b", "a=b"},
+      {"本管, 西", "\"本管, 西\""},
+      {"=1,2", "\"'=1,2\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+  };
+  for (const Case& c : cases) {
+    EstimateDocument document = calculated(c.name, 5000);
+    std::string out;
+    appendResultsCsvRecord(out, "s", document, CsvEncoding::Utf8);
+    EXPECT_EQ(out.substr(0, out.find(",1,1,2,2,")), std::string("s,") + c.written) << c.name;
+  }
+  // The source too: a file name is outside text.
+  std::string out;
+  appendResultsCsvRecord(out, "\t=x.csv:2", calculated("", 5000), CsvEncoding::Utf8);
+  EXPECT_EQ(out.substr(0, 10), "'\t=x.csv:2");
+}
+
+TEST(ResultsCsvTest, Cp932WritesShiftJisBytes) {
+  std::string out;
+  appendResultsCsvRecord(out, "見積\U0001F600.csv:2", calculated("工事, ﾃｽﾄ", 5000),
+                         CsvEncoding::Cp932);
+  EXPECT_EQ(out.substr(0, 32),
+            "\x8C\xA9\x90\xCF?.csv:2,\"\x8D\x48\x8E\x96, \xC3\xBD\xC4\",1,1,2,2,");
+}
+
+TEST(ResultsCsvTest, RecordsReadBackAsTheirInputs) {
+  // The input columns of a record are a CSV estimate of their own.
+  EstimateDocument document = calculated("=\"x\", y", 35000000.5);
+  document.estimate.inputs.builtUpSafety = 1e20;
+  document.topMargin = 1.1f;
+  std::string text;
+  appendResultsCsvHeader(text);
+  appendResultsCsvRecord(text, "s", document, CsvEncoding::Utf8);
+  // Drop the source and the result columns: the reader refuses unknown ones.
+  std::string inputs;
+  for (std::string_view line : {std::string_view(text).substr(0, text.find("\r\n")),
+                                std::string_view(text).substr(text.find("\r\n") + 2)}) {
+    std::vector<std::string> fields = splitFields(line);
+    for (std::size_t i = 1; i <= 16; ++i) {
+      std::string quotedField = "\"";
+      for (char c : fields[i]) quotedField += c == '"' ? std::string("\"\"") : std::string(1, c);
+      inputs += quotedField + "\"" + (i == 16 ? "\r\n" : ",");
+    }
+  }
+  int rows = 0;
+  std::string error;
+  ASSERT_TRUE(readEstimateCsvText(
+      inputs,
+      [&](const CsvRow& row) {
+        ++rows;
+        ASSERT_TRUE(row.document) << row.reason;
+        EXPECT_EQ(row.document->estimate.settings.projectName, "'=\"x\", y");
+        EXPECT_EQ(row.document->estimate.inputs.directCost, 35000000.5);
+        EXPECT_EQ(row.document->estimate.inputs.builtUpSafety, 1e20);
+        EXPECT_EQ(row.document->topMargin, 1.1f);
+      },
+      &error))
+      << error;
+  EXPECT_EQ(rows, 1);
+}
+
+}  // namespace
