@@ -1,0 +1,147 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/usage_texts.h"
+
+namespace {
+
+struct Parsed {
+  bool ok = false;
+  CommandLine line;
+  UsageError error;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "keihi");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  Parsed parsed;
+  parsed.ok =
+      parseCommandLine(static_cast<int>(args.size()), argv.data(), &parsed.line, &parsed.error);
+  return parsed;
+}
+
+struct AcceptedCase {
+  std::vector<std::string> args;
+  Command command;
+  std::vector<std::string> files;
+};
+
+TEST(CommandLineTest, CommandsAndTheirFiles) {
+  const AcceptedCase cases[] = {
+      {{}, Command::Screens, {}},
+      {{"est.toml"}, Command::Screens, {"est.toml"}},
+      {{"./calc"}, Command::Screens, {"./calc"}},
+      {{"--", "calc"}, Command::Screens, {"calc"}},
+      {{"--", "-x.toml"}, Command::Screens, {"-x.toml"}},
+      {{"calc"}, Command::Calc, {"-"}},
+      {{"calc", "a.csv", "-", "b.toml"}, Command::Calc, {"a.csv", "-", "b.toml"}},
+      {{"calc", "a.csv", "--format", "json"}, Command::Calc, {"a.csv"}},
+      {{"print", "a.toml", "b.toml"}, Command::Print, {"a.toml", "b.toml"}},
+      {{"print", "--", "calc"}, Command::Print, {"calc"}},
+      {{"--help"}, Command::Help, {}},
+      {{"-h"}, Command::Help, {}},
+      {{"help"}, Command::Help, {}},
+      {{"help", "print"}, Command::Help, {}},
+      {{"calc", "--help"}, Command::Help, {}},
+      {{"print", "x.toml", "-h"}, Command::Help, {"x.toml"}},
+      {{"--version"}, Command::Version, {}},
+      {{"-V"}, Command::Version, {}},
+  };
+  for (const AcceptedCase& row : cases) {
+    std::string name;
+    for (const std::string& arg : row.args) name += " " + arg;
+    SCOPED_TRACE("keihi" + name);
+    const Parsed parsed = parse(row.args);
+    ASSERT_TRUE(parsed.ok) << parsed.error.problem;
+    EXPECT_EQ(parsed.line.command, row.command);
+    EXPECT_EQ(parsed.line.files, row.files);
+  }
+}
+
+TEST(CommandLineTest, HelpPagesOfEachCommand) {
+  EXPECT_EQ(parse({"--help"}).line.helpText, usage_texts::kHelp);
+  EXPECT_EQ(parse({"help", "calc"}).line.helpText, usage_texts::kCalcHelp);
+  EXPECT_EQ(parse({"calc", "--help"}).line.helpText, usage_texts::kCalcHelp);
+  EXPECT_EQ(parse({"print", "--help"}).line.helpText, usage_texts::kPrintHelp);
+}
+
+TEST(CommandLineTest, Options) {
+  Parsed parsed = parse({"calc", "--format", "json", "x.csv"});
+  EXPECT_EQ(parsed.line.format, ResultsFormat::Json);
+  parsed = parse({"calc", "--encoding=cp932"});
+  EXPECT_TRUE(parsed.line.cp932);
+  EXPECT_EQ(parsed.line.format, ResultsFormat::Csv);
+
+  parsed = parse({"print", "--paper", "A4", "--margin", "2.5", "--text", "x.toml"});
+  ASSERT_TRUE(parsed.ok) << parsed.error.problem;
+  EXPECT_EQ(parsed.line.paperLayout, std::optional<float>(2));
+  EXPECT_EQ(parsed.line.topMargin, std::optional<float>(2.5f));
+  EXPECT_TRUE(parsed.line.text);
+
+  parsed = parse({"print", "x.toml"});
+  EXPECT_FALSE(parsed.line.paperLayout.has_value()) << "the file's paper then";
+  EXPECT_FALSE(parsed.line.topMargin.has_value());
+  EXPECT_EQ(parse({"print", "--margin", "5", "x"}).line.topMargin, std::optional<float>(5));
+  EXPECT_EQ(parse({"print", "--paper", "B4", "x"}).line.paperLayout, std::optional<float>(1));
+}
+
+struct RefusedCase {
+  std::vector<std::string> args;
+  std::string problem;
+  std::string_view usage;
+};
+
+TEST(CommandLineTest, UsageErrorsNameTheProblemAndTheUsage) {
+  using namespace usage_texts;
+  const RefusedCase cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'", kUsage},
+      {{"-x"}, "unknown option '-x'", kUsage},
+      {{"a.toml", "b.toml"}, "the screens open one FILE, not 2", kUsage},
+      {{"-"}, "the screens read their answers from standard input, not an estimate", kUsage},
+      {{""}, "the FILE name is empty", kUsage},
+      {{"help", "bogus"}, "no command 'bogus'", kUsage},
+      {{"calc", "--format"}, "option '--format' needs a value", kCalcUsage},
+      {{"calc", "--format", "xml"}, "--format must be csv or json, not 'xml'", kCalcUsage},
+      {{"calc", "--encoding", "latin1"},
+       "--encoding must be utf-8 or cp932, not 'latin1'",
+       kCalcUsage},
+      {{"calc", "--format", "json", "--encoding", "cp932"},
+       "--encoding cp932 is for CSV; JSON is always UTF-8",
+       kCalcUsage},
+      {{"calc", "--paper", "A4"}, "unknown option '--paper'", kCalcUsage},
+      {{"calc", "-V"}, "unknown option '-V'", kCalcUsage},
+      {{"print"}, "print needs at least one FILE", kPrintUsage},
+      {{"print", "--paper", "A3", "x"}, "--paper must be B4 or A4, not 'A3'", kPrintUsage},
+      {{"print", "--margin", "0", "x"},
+       "--margin must be a number from 1 to 5, not '0'",
+       kPrintUsage},
+      {{"print", "--margin", "5.5", "x"},
+       "--margin must be a number from 1 to 5, not '5.5'",
+       kPrintUsage},
+      {{"print", "--margin", "", "x"},
+       "--margin must be a number from 1 to 5, not ''",
+       kPrintUsage},
+      {{"print", "--margin", "inf", "x"},
+       "--margin must be a number from 1 to 5, not 'inf'",
+       kPrintUsage},
+      {{"print", "--format", "csv", "x"}, "unknown option '--format'", kPrintUsage},
+  };
+  for (const RefusedCase& row : cases) {
+    std::string name;
+    for (const std::string& arg : row.args) name += " " + arg;
+    SCOPED_TRACE("keihi" + name);
+    const Parsed parsed = parse(row.args);
+    ASSERT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.error.problem, row.problem);
+    EXPECT_EQ(parsed.error.usage, row.usage);
+  }
+}
+
+}  // namespace
