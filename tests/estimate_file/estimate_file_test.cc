@@ -1,0 +1,224 @@
+#include "estimate_file/estimate_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "estimate_file/estimate_toml.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+EstimateDocument documentWithCost(double directCost) {
+  EstimateDocument document;
+  resetEstimateDocument(document);
+  document.estimate.settings.projectName = "本管工事";
+  document.estimate.inputs.directCost = directCost;
+  return document;
+}
+
+void writeText(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs body in a child process without root's right to write anywhere;
+// true when the child exits with status 0.
+template <typename Body>
+bool runUnprivileged(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (getuid() == 0 && setuid(65534) != 0) _exit(2);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class EstimateFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = makeScratchDir("keihi-estimate-file");
+    ASSERT_FALSE(dir_.empty());
+    // Open to the unprivileged children below, so that what they meet is
+    // the permission under test and not the way to it.
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  }
+  void TearDown() override { removeScratchDir(dir_); }
+
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(EstimateFileTest, SaveThenReadGivesTheSameEstimate) {
+  std::string error;
+  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(12000000), &error)) << error;
+  EXPECT_EQ(readFile(dir_ / "a.toml"), formatEstimateToml(documentWithCost(12000000)));
+  EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"a.toml"});  // no temporary left
+
+  EstimateDocument read;
+  bool missing = true;
+  ASSERT_TRUE(readEstimateFile(path("a.toml"), &read, &missing, &error)) << error;
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(read.estimate.settings.projectName, "本管工事");
+  EXPECT_EQ(read.estimate.inputs.directCost, 12000000);
+}
+
+TEST_F(EstimateFileTest, SaveKeepsTheModeAndFollowsALink) {
+  fs::create_directory(dir_ / "real");
+  writeText(dir_ / "real" / "a.toml", "old");
+  ASSERT_EQ(chmod((dir_ / "real" / "a.toml").c_str(), 0640), 0);
+  fs::create_symlink("real/a.toml", dir_ / "link.toml");
+
+  std::string error;
+  ASSERT_TRUE(saveEstimateFile(path("link.toml"), documentWithCost(5000), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.toml"));
+  EXPECT_EQ(readFile(dir_ / "real" / "a.toml"), formatEstimateToml(documentWithCost(5000)));
+  struct stat status {};
+  ASSERT_EQ(stat((dir_ / "real" / "a.toml").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(fileNames(dir_ / "real"), std::vector<std::string>{"a.toml"});
+
+  // A link to a file not there yet: the file is made where it points.
+  fs::create_symlink("real/new.toml", dir_ / "dangling.toml");
+  ASSERT_TRUE(saveEstimateFile(path("dangling.toml"), documentWithCost(7000), &error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "real" / "new.toml"));
+}
+
+TEST_F(EstimateFileTest, FailedSaveSaysWhyAndLeavesTheOldFile) {
+  fs::create_directory(dir_ / "locked");
+  writeText(dir_ / "locked" / "a.toml", "old");
+  ASSERT_EQ(chmod((dir_ / "locked" / "a.toml").c_str(), 0666), 0);
+  ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0555), 0);
+  const std::string target = (dir_ / "locked" / "a.toml").string();
+  EXPECT_TRUE(runUnprivileged([&] {
+    std::string error;
+    return !saveEstimateFile(target, documentWithCost(5000), &error) &&
+           error == "書き込む権限がありません";
+  }));
+  EXPECT_EQ(readFile(target), "old");
+  EXPECT_EQ(fileNames(dir_ / "locked"), std::vector<std::string>{"a.toml"});
+
+  std::string error;
+  EXPECT_FALSE(saveEstimateFile(path("no/such/dir/a.toml"), documentWithCost(5000), &error));
+  EXPECT_EQ(error, "フォルダがありません");
+}
+
+TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
+  EstimateDocument read = documentWithCost(9);
+  bool missing = false;
+  std::string error;
+  ASSERT_TRUE(readEstimateFile(path("none.toml"), &read, &missing, &error));
+  EXPECT_TRUE(missing);
+  EXPECT_EQ(read.estimate.inputs.directCost, 9);
+
+  writeText(dir_ / "bad.toml", "directCost = 5000\nbaseCategory = 7\n");
+  EXPECT_FALSE(readEstimateFile(path("bad.toml"), &read, &missing, &error));
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(error, "2: baseCategory: 1 から 3 までの整数でなければなりません");
+  EXPECT_EQ(read.estimate.inputs.directCost, 9);
+
+  EXPECT_FALSE(readEstimateFile(dir_.string(), &read, &missing, &error));
+  EXPECT_EQ(error, "通常のファイルではありません");
+  // A FIFO is refused at once, not waited on.
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(readEstimateFile(path("fifo"), &read, &missing, &error));
+  EXPECT_EQ(error, "通常のファイルではありません");
+
+  writeText(dir_ / "big.toml", std::string(2 << 20, '#'));
+  EXPECT_FALSE(readEstimateFile(path("big.toml"), &read, &missing, &error));
+  EXPECT_EQ(error, "ファイルが大きすぎます");
+
+  writeText(dir_ / "secret.toml", "directCost = 5000\n");
+  ASSERT_EQ(chmod((dir_ / "secret.toml").c_str(), 0600), 0);
+  const std::string secret = path("secret.toml");
+  EXPECT_TRUE(runUnprivileged([&] {
+    EstimateDocument document;
+    bool absent = false;
+    std::string why;
+    return !readEstimateFile(secret, &document, &absent, &why) && why == "読み取る権限がありません";
+  }));
+}
+
+TEST_F(EstimateFileTest, BackupKeepsThePreviousContent) {
+  std::string error;
+  ASSERT_TRUE(backupEstimateFile(path("a.toml"), &error)) << error;  // nothing to keep
+  EXPECT_TRUE(fileNames(dir_).empty());
+
+  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(5000), &error)) << error;
+  ASSERT_TRUE(backupEstimateFile(path("a.toml"), &error)) << error;
+  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(0), &error)) << error;
+  EXPECT_EQ(readFile(dir_ / "a.toml~"), formatEstimateToml(documentWithCost(5000)));
+  EXPECT_EQ(readFile(dir_ / "a.toml"), formatEstimateToml(documentWithCost(0)));
+}
+
+TEST_F(EstimateFileTest, LockRefusesASecondHolderAcrossSavesAndLinks) {
+  fs::create_symlink("a.toml", dir_ / "link.toml");
+  EstimateFileLock first;
+  std::string error;
+  ASSERT_EQ(first.acquire(path("a.toml"), &error), EstimateFileLock::Outcome::Locked) << error;
+  // Saves rename a new file over a.toml: the lock stays with the name.
+  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(5000), &error)) << error;
+  {
+    EstimateFileLock second;
+    EXPECT_EQ(second.acquire(path("a.toml"), &error), EstimateFileLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(error, "ほかの keihi がこのファイルを開いています");
+    EXPECT_EQ(second.acquire(path("link.toml"), &error), EstimateFileLock::Outcome::HeldElsewhere);
+  }
+  first.release();
+  EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"a.toml", "link.toml"}));
+  EstimateFileLock again;
+  EXPECT_EQ(again.acquire(path("link.toml"), &error), EstimateFileLock::Outcome::Locked);
+}
+
+TEST_F(EstimateFileTest, LockOfADeadHolderIsFree) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const std::string target = path("a.toml");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    EstimateFileLock lock;
+    std::string error;
+    const char outcome = lock.acquire(target, &error) == EstimateFileLock::Outcome::Locked;
+    if (write(ready[1], &outcome, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char outcome = 0;
+  ASSERT_EQ(read(ready[0], &outcome, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(outcome, 1);
+
+  EstimateFileLock lock;
+  std::string error;
+  EXPECT_EQ(lock.acquire(target, &error), EstimateFileLock::Outcome::HeldElsewhere);
+  kill(pid, SIGKILL);  // a crash: no release, the lock file stays behind
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(lock.acquire(target, &error), EstimateFileLock::Outcome::Locked) << error;
+}
+
+TEST_F(EstimateFileTest, NoLockInAFolderThatMayNotBeWritten) {
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  const std::string target = path("a.toml");
+  EXPECT_TRUE(runUnprivileged([&] {
+    EstimateFileLock lock;
+    std::string error;
+    return lock.acquire(target, &error) == EstimateFileLock::Outcome::Unavailable &&
+           error == "書き込む権限がありません";
+  }));
+}
+
+}  // namespace
