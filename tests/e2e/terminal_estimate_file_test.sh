@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# keihi FILE in a real terminal: a name, a category and an amount typed on
+# the screens are in the file at once; reopened, the first settings screen
+# and the menu show them with the colours of any other run; a restart
+# leaves the estimate before it as FILE~; a refused file ends with status
+# 2 before anything is drawn, the terminal as it was.
+set -euo pipefail
+here=$(dirname "$0")
+# shellcheck source=tmux_lib.sh
+source "$here/tmux_lib.sh"
+# shellcheck source=keihi_tmux_lib.sh
+source "$here/keihi_tmux_lib.sh"
+
+# The run script of keihi_tmux_lib.sh, with the estimate file as argument.
+cat >"$work/run.sh" <<EOS
+trap : INT
+cd "$rundir"
+stty -g >"$work/stty.before"
+sh -c 'echo \$\$ >"\$1"; exec "\$2" est.toml' sh "$work/pid" "$keihi"
+echo "rc=\$?"
+stty -g >"$work/stty.after"
+EOS
+est=$rundir/est.toml
+value() { awk -v key="$1" '/^\[/ { exit } $1 == key { sub(/^[^=]*= */, ""); print; exit }' "$est"; }
+
+name='下水道管渠築造工事'
+
+start_shell
+start_keihi
+expect_marked_rows 1 "$(default_settings_screen)"
+[[ ! -e $est ]] || fail "est.toml made before any change"
+answer 1
+wait_prompt "$name_prompt"
+answer "$name"
+wait_prompt "$settings_prompt"
+wait_until "the name saved" test "$(value projectName 2>/dev/null)" = "\"$name\""
+answer 3
+wait_prompt '  ３．運搬費　　  区分の番号を入力 ? '
+answer 2
+wait_prompt "$settings_prompt"
+expect_marked_rows 1 "$(settings_screen "$name" 1 2 2 2)"
+[[ $(value transportCategory) == 2 ]] || fail "transportCategory = $(value transportCategory)"
+answer N
+wait_prompt "$menu_prompt"
+answer 2
+wait_prompt "$direct_cost_prompt"
+answer 12000000
+wait_prompt "$menu_prompt"
+[[ $(value directCost) == 12000000 ]] || fail "directCost = $(value directCost)"
+answer 0
+expect_ended_after "$menu_labels"
+
+# Reopened: the same settings screen and menu as before quitting.
+start_keihi
+expect_marked_rows 1 "$(settings_screen "$name" 1 2 2 2)"
+expect_row 25 "$settings_labels"
+answer N
+wait_prompt "$menu_prompt"
+expect_rows 7 "    共通運搬費の区分　推進工事（郊外）A"
+expect_rows 12 "    ２．直  接  工  事  費    $(amount 12000000)"
+answer B
+wait_prompt "$settings_prompt"
+cp "$est" "$work/before-restart.toml"
+answer C
+wait_prompt "$settings_prompt"
+expect_marked_rows 1 "$(default_settings_screen)"
+wait_until "the cleared estimate saved" test "$(value projectName)" = '""'
+cmp -s "$est~" "$work/before-restart.toml" || fail "est.toml~ is not the estimate before the restart"
+answer 0
+expect_ended_after "$settings_labels"
+
+# A refused file: the message and status 2 on a terminal left as it was.
+printf 'baseCategory = 4\n' >"$est"
+press "clear" Enter
+wait_until "a cleared screen" row_is 1 '$'
+terminal_flags >"$work/flags.before"
+press "(cd $rundir && $keihi est.toml); echo rc=\$?" Enter
+wait_for "rc=2"
+r=$(row_of "rc=2")
+[[ "$(row $((r - 1)))" == "keihi: est.toml:1: baseCategory: "* ]] ||
+  fail "refusal row: '$(row $((r - 1)))'"
+[[ "$(terminal_flags)" == "$(cat "$work/flags.before")" ]] || fail "the terminal's flags changed"
+
+echo "estimate file in a terminal: all checks passed"
