@@ -41,7 +41,7 @@ expect_same "records of both encodings" "$(sed 's/^sjis\.csv:/excel.csv:/' sjis.
 
 # The records: header, then the rows of lines 2, 7 and 8 in order, the
 # quoted name written back with its quotes and the formula guarded.
-if ((($(wc -l <utf8.out) != 4))); then fail "expected a header and 3 records, got: $(cat utf8.out)"; fi
+if (($(wc -l <utf8.out) != 4)); then fail "expected a header and 3 records, got: $(cat utf8.out)"; fi
 expect_same "sources and names" 'source,projectName
 excel.csv:2,"市道１号線, 第２工区"
 excel.csv:7,"ﾄﾝﾈﾙ ""推進"""

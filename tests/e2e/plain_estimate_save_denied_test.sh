@@ -50,7 +50,7 @@ expect_status "a run with a save refused" 0
 expect_count "notices" denied.out "$DENIED" 1
 expect_value "after the directory was opened" locked/est.toml projectName '"first"'
 expect_value "after the directory was opened" locked/est.toml transportCategory 2
-leftover=$(cd locked && ls -A | grep -v '^est\.toml$' || true)
+leftover=$(find locked -mindepth 1 ! -name est.toml -printf '%f ')
 if [[ -n $leftover ]]; then fail "files left beside the estimate: $leftover"; fi
 expect_plain_output "a run with a save refused" denied.out
 

@@ -9,7 +9,8 @@
 source "$(dirname "$0")/lib.sh"
 # shellcheck source=estimate_lib.sh
 source "$(dirname "$0")/estimate_lib.sh"
-readonly DATA=$(realpath "$(dirname "$0")/../data")
+DATA=$(realpath "$(dirname "$0")/../data")
+readonly DATA
 e2e_begin
 
 # estimate FILE NAME CATEGORIES(4) AMOUNTS(9) PAPER MARGIN: an estimate file.
