@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -117,8 +118,8 @@ class InputReader {
  private:
   void appendLine(long line) {
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%ld", line);
-    source_.append(digits, static_cast<std::size_t>(n));
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line);
+    source_.append(digits, end.ptr);
   }
 
   void take(std::string_view source) {

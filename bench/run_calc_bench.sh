@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# keihi calc over a generated CSV of estimates (1,000,000 by default), CSV
+# in and CSV out, on one core: estimates a second and peak resident memory,
+# beside awk printing each row with one product over the same file in the
+# same run (the ratio shows the machine's speed at this kind of work). The
+# file lives in a private temporary directory, removed afterwards; output
+# goes to /dev/null. Figures only.
+# Usage: bench/run_calc_bench.sh [BUILD_DIR] [ROWS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+rows=${2:-1000000}
+keihi=$build/keihi
+[[ -x $keihi ]] || {
+  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
+  exit 1
+}
+[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+# Varied estimates: every category, direct costs from 1,000 yen to a few
+# billion (every tier of every table), names with and without quoting.
+awk -v rows="$rows" 'BEGIN {
+  srand(15)
+  print "projectName,directCost,baseCategory,transportCategory,safetyCategory,environmentCategory,secondaryProductsCost,builtUpTransport,temporaryWorksCost,servicesCost,builtUpSafety"
+  for (i = 1; i <= rows; i++) {
+    direct = int(1000 * 10 ^ (rand() * 6.5))
+    name = (i % 3 == 0) ? "\"工区 " i ", 推進\"" : "工事" i
+    printf "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", name, direct, 1 + i % 3, 1 + int(i / 3) % 3, \
+      1 + i % 2, 1 + int(i / 7) % 3, int(direct * rand() / 2), int(rand() * 100000), \
+      int(direct * rand() / 10), int(rand() * 50000), int(rand() * 200000)
+  }
+}' >"$dir/estimates.csv"
+
+# run NAME COMMAND...: wall time, user time and peak memory, pinned to one core.
+run() {
+  local name=$1
+  shift
+  local start end
+  start=$(date +%s.%N)
+  taskset -c 0 /usr/bin/time -f '%U %M' -o "$dir/$name.time" "$@" >/dev/null
+  end=$(date +%s.%N)
+  read -r user kb <"$dir/$name.time"
+  wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+  printf '%-28s %8s s wall %8s s user %8.1f MB peak  %12.0f rows/s\n' "$name" "$wall" "$user" \
+    "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(awk -v r="$rows" -v w="$wall" 'BEGIN { print r / w }')"
+  eval "${name//[^a-z]/_}_wall=$wall"
+}
+
+echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes of CSV, one core ($(nproc) CPUs)"
+run "awk" awk -F, '{print $0 "," $2 * 1.1}' "$dir/estimates.csv"
+run "keihi calc" "$keihi" calc "$dir/estimates.csv"
+awk -v k="$keihi_calc_wall" -v a="$awk_wall" 'BEGIN { printf "keihi calc / awk wall time: %.2f\n", k / a }'
