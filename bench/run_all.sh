@@ -26,3 +26,6 @@ bench/run_memory_bench.sh "$build"
 echo
 echo "-- shared libraries"
 bench/run_libraries_bench.sh "$build"
+echo
+echo "-- keihi calc, CSV in and out"
+bench/run_calc_bench.sh "$build"
