@@ -8,6 +8,7 @@
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/number_text.h"
 #include "estimate_file/result_fields.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -25,12 +26,61 @@ std::string located(std::uint32_t line, std::string_view key, std::string_view r
   return text;
 }
 
+// toml++ 3.3.0 reaches __builtin_unreachable, undefined behaviour, when it
+// asks whether a character from U+00A1 to U+0499 is whitespace (upstream
+// issue 295; "×", "±", Greek and Cyrillic letters of Shift-JIS among them).
+// Its parser treats every such character like any other beyond ASCII, so
+// for the parse they are moved to a private-use block that it classifies
+// soundly, and moved back in the text read. Lines stay where they were.
+constexpr char32_t kShiftedFirst = 0xA1;
+constexpr char32_t kShiftedLast = 0x499;
+constexpr char32_t kShiftOffset = 0xF100 - kShiftedFirst;
+
+bool isShifted(char32_t cp) { return cp >= kShiftedFirst && cp <= kShiftedLast; }
+bool isShiftTarget(char32_t cp) {
+  return cp >= kShiftedFirst + kShiftOffset && cp <= kShiftedLast + kShiftOffset;
+}
+
+// The text with the characters moved; false with the line of a character
+// already in the private-use block, which could not be told apart.
+bool shiftForParser(std::string_view text, std::string* out, std::uint32_t* line) {
+  out->clear();
+  out->reserve(text.size() + text.size() / 2);
+  *line = 1;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = nextCodePoint(text, pos);
+    if (cp == '\n') ++*line;
+    if (isShiftTarget(cp)) return false;
+    if (cp != kInvalidCodePoint && isShifted(cp)) {
+      appendUtf8(*out, cp + kShiftOffset);
+    } else {
+      out->append(text.substr(start, pos - start));
+    }
+  }
+  return true;
+}
+
+std::string shiftBack(std::string_view text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = nextCodePoint(text, pos);
+    if (isShiftTarget(cp)) {
+      appendUtf8(out, cp - kShiftOffset);
+    } else {
+      out.append(text.substr(start, pos - start));
+    }
+  }
+  return out;
+}
+
 // Sets one top-level key from its TOML value; false with the reason.
 bool setFromNode(EstimateDocument& document, const EstimateKey& key, const toml::node& node,
                  std::string* reason) {
   if (key.kind == KeyKind::Text) {
     if (const toml::value<std::string>* text = node.as_string()) {
-      return setKeyText(document, key, text->get(), reason);
+      return setKeyText(document, key, shiftBack(text->get()), reason);
     }
     *reason = "文字列でなければなりません";
     return false;
@@ -126,7 +176,13 @@ void appendResults(std::string& out, const CostResults& results) {
 }  // namespace
 
 bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error) {
-  toml::parse_result parsed = toml::parse(text);
+  std::string shifted;
+  std::uint32_t line = 0;
+  if (!shiftForParser(text, &shifted, &line)) {
+    *error = located(line, "", "使えない文字（私用領域）を含んでいます");
+    return false;
+  }
+  toml::parse_result parsed = toml::parse(shifted);
   if (!parsed) {
     const toml::parse_error& failure = parsed.error();
     *error = located(failure.source().begin.line, "",
@@ -144,16 +200,17 @@ bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string
     *error = located(line, key, why);
   };
   for (const auto& [name, node] : parsed.table()) {
-    const std::uint32_t line = name.source().begin.line;
-    if (name.str() == kResultsTable) {
-      if (!node.is_table()) refuse(line, name.str(), "表でなければなりません");
+    line = name.source().begin.line;
+    const std::string keyName = shiftBack(name.str());
+    if (keyName == kResultsTable) {
+      if (!node.is_table()) refuse(line, keyName, "表でなければなりません");
       continue;
     }
-    const EstimateKey* key = findEstimateKey(name.str());
+    const EstimateKey* key = findEstimateKey(keyName);
     if (!key) {
-      refuse(line, name.str(), "知らないキーです");
+      refuse(line, keyName, "知らないキーです");
     } else if (!setFromNode(document, *key, node, &reason)) {
-      refuse(line, name.str(), reason);
+      refuse(line, keyName, reason);
     }
   }
   if (refusedLine != 0) return false;

@@ -205,6 +205,23 @@ TEST(EstimateTomlTest, RefusesWithLineKeyAndReason) {
   }
 }
 
+TEST(EstimateTomlTest, CharactersTomlPlusPlusMisclassifiesAreReadSoundly) {
+  // U+00A1 to U+0499 sent toml++ 3.3.0 into undefined behaviour (a trap
+  // under the sanitizer) wherever it looked for whitespace.
+  EstimateDocument read;
+  std::string error;
+  ASSERT_TRUE(
+      parseEstimateToml("projectName = \"×±§αΩЖ\" # ×\ndirectCost = 5000 # Ǿ\n", &read, &error))
+      << error;
+  EXPECT_EQ(read.estimate.settings.projectName, "×±§αΩЖ");
+  EXPECT_EQ(formatEstimateToml(read).find("projectName = \"×±§αΩЖ\"\n") != std::string::npos, true);
+  for (const char* text : {"Ǿ = 1\n", "s = \"\"\"\\\n§\"\"\"\n", "directCost = 1Ǿ\n"}) {
+    EXPECT_FALSE(parseEstimateToml(text, &read, &error)) << text;
+  }
+  EXPECT_FALSE(parseEstimateToml("\n# \uF1A1\n", &read, &error));
+  EXPECT_EQ(error, "2: 使えない文字（私用領域）を含んでいます");
+}
+
 TEST(EstimateTomlTest, NameLimitCountsShiftJisBytes) {
   // 127 full-width characters are 254 bytes; one more is 256.
   std::string name;
