@@ -150,6 +150,11 @@ TEST_F(EstimateKeeperTest, ARestartAfterAFailedSaveSavesTheEstimateBeforeItFirst
   EXPECT_EQ(calls[3].document.estimate.settings.projectName, "");
 }
 
+TEST(SaveFailedNoticeTest, ShowsNoControlCharacterOfTheName) {
+  EXPECT_EQ(saveFailedNotice("a\x1b]0;x\x07.toml", "理由"),
+            "見積ファイルを保存できませんでした: a^[]0;x^G.toml（理由）");
+}
+
 TEST(SameDocumentValuesTest, ComparesEveryKey) {
   EstimateDocument a;
   resetEstimateDocument(a);
