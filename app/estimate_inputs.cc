@@ -72,7 +72,7 @@ class InputReader {
       tally_->unreadable = true;
       return;
     }
-    take(path);
+    take(path, work_);
   }
 
   void csvFile(const std::string& path) {
@@ -99,13 +99,7 @@ class InputReader {
             ++tally_->refused;
             return;
           }
-          // The settings and inputs into a document kept for the whole run,
-          // so that the text fields reuse their storage row after row.
-          work_.estimate.settings = row.document->estimate.settings;
-          work_.estimate.inputs = row.document->estimate.inputs;
-          work_.paperLayout = row.document->paperLayout;
-          work_.topMargin = row.document->topMargin;
-          take(source_);
+          take(source_, *row.document);
         },
         &error);
     if (!standardInput) ::close(fd);
@@ -122,14 +116,15 @@ class InputReader {
     source_.append(digits, end.ptr);
   }
 
-  void take(std::string_view source) {
+  // The reader's document is calculated in place.
+  void take(std::string_view source, EstimateDocument& document) {
     std::string reason;
-    if (!calculateDocument(work_, &reason)) {
+    if (!calculateDocument(document, &reason)) {
       report(source, reason);
       ++tally_->refused;
       return;
     }
-    onEstimate_(source, work_);
+    onEstimate_(source, document);
   }
 
   const EstimateHandler& onEstimate_;
