@@ -26,6 +26,8 @@ int runCalcCommand(const CommandLine& line) {
           appendResultsCsvRecord(out.text(), source, document, encoding);
         }
         out.flushIfFull();
+        // Once standard output has failed (a closed pipe) nothing more can go.
+        return out.error() == 0;
       },
       &tally);
 

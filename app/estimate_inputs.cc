@@ -58,6 +58,8 @@ class InputReader {
   InputReader(const EstimateHandler& onEstimate, InputTally* tally)
       : onEstimate_(onEstimate), tally_(tally) {}
 
+  bool stopped() const { return stopped_; }
+
   void estimateFile(const std::string& path) {
     std::string error;
     bool missing = false;
@@ -92,6 +94,7 @@ class InputReader {
     const bool read = readEstimateCsv(
         fd,
         [&](const CsvRow& row) {
+          if (stopped_) return;
           source_.resize(prefix);
           appendLine(row.line);
           if (row.document == nullptr) {
@@ -124,10 +127,11 @@ class InputReader {
       ++tally_->refused;
       return;
     }
-    onEstimate_(source, document);
+    if (!onEstimate_(source, document)) stopped_ = true;
   }
 
   const EstimateHandler& onEstimate_;
+  bool stopped_ = false;
   InputTally* tally_;
   EstimateDocument work_;
   std::string source_;
@@ -157,6 +161,7 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
                      InputTally* tally) {
   InputReader reader(onEstimate, tally);
   for (const std::string& file : files) {
+    if (reader.stopped()) break;
     if (isCsvName(file)) {
       reader.csvFile(file);
     } else {

@@ -19,8 +19,9 @@ struct InputTally {
 
 // Called with the estimate's source (FILE, or FILE:LINE for a CSV row) and
 // its document, results already calculated; valid only during the call.
+// false stops the run: the rest of the input is neither read nor reported.
 using EstimateHandler =
-    std::function<void(std::string_view source, const EstimateDocument& document)>;
+    std::function<bool(std::string_view source, const EstimateDocument& document)>;
 
 // Reads every input in order, calculates each estimate and hands over those
 // that the screens would calculate; writes the refusals to standard error.

@@ -40,6 +40,7 @@ int printText(const CommandLine& line) {
       line.files,
       [&](std::string_view, const EstimateDocument& document) {
         printOneReport(document.estimate, printOptions(line, document), console, printer);
+        return out.error() == 0;
       },
       &tally);
   return inputExitStatus(tally, !flushed(out));
@@ -70,6 +71,7 @@ int printFiles(const CommandLine& line) {
         // The status line is the only news of the report: out at once.
         out.flush();
         if (!prn.lastReportWritten() || !pdfWritten) failed = true;
+        return true;
       },
       &tally);
   return inputExitStatus(tally, !flushed(out) || failed);

@@ -54,6 +54,22 @@ expect_same "records from standard input" "$(sed 's/^excel\.csv:/stdin:/' utf8.o
 run_args cp932.out /dev/null calc --encoding cp932 excel.csv
 expect_same "records in Shift-JIS" "$(iconv -f UTF-8 -t CP932 utf8.out | od -An -tx1)" "$(od -An -tx1 cp932.out)"
 
+# JSON Lines: the same estimates in order, each item with its formula text.
+run_args json.out /dev/null calc --format json excel.csv
+expect_status "calc --format json" 1
+expect_same "JSON sources" "excel.csv:2
+excel.csv:7
+excel.csv:8" "$(sed 's/^{"source":"\([^"]*\)".*/\1/' json.out)"
+if ! head -n 1 json.out | grep -qF '"transport":{"amount":836000,"formulaText":"*Ur  Ur= 60.9 * P ^ -0.1864 =","limitApplied":false}'; then
+  fail "JSON transport item of line 2: $(head -n 1 json.out | grep -o '"transport":{[^}]*}')"
+fi
+
+# A file that cannot be read: named, the others still calculated, status 2.
+run_args missing.out /dev/null calc nothere.csv excel.csv
+expect_status "calc with a missing file" 2
+expect_line "missing file" missing.out.err "keihi: nothere.csv: ファイルがありません"
+expect_same "records after a missing file" "$(cat utf8.out)" "$(cat missing.out)"
+
 # column NAME RECORD: a figure of a record of utf8.out (2 for line 2, 3 for
 # line 7), by its header name; the names with commas are quoted, so the
 # fields are counted from the end of the line.

@@ -87,4 +87,26 @@ LC_ALL=C sed -e 's/\x86\xa3/@D@/g' -e 's/\x86\xa2/@S@/g' "$DATA/report_b4_open_c
 if ! cmp -s golden.txt text.out; then fail "print --text differs: $(diff golden.txt text.out | head -5)"; fi
 if [[ -n $(ls -A text) ]]; then fail "print --text made files: $(ls -A text)"; fi
 
+# A directory the report may not be written to: the screen's line for it
+# and status 1 (as root, the program runs as nobody, as in
+# plain_print_denied_test.sh).
+mkdir locked
+as=()
+if ((EUID == 0)) && command -v setpriv >/dev/null; then
+  as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 0755 "$E2E_DIR"
+  chmod 0644 b4_urban.toml
+fi
+chmod 0555 locked
+if ((EUID == 0 && ${#as[@]} == 0)) || "${as[@]}" touch locked/probe 2>/dev/null; then
+  echo "a locked directory is writable here: its case is left out"
+else
+  (cd locked && timeout "$E2E_TIMEOUT" "${as[@]}" "$KEIHI" print ../b4_urban.toml >../locked.out 2>&1)
+  RC=$?
+  expect_status "print into a locked directory" 1
+  if ! grep -qE '^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}\.prn（書き込む権限がありません）$' locked.out; then
+    fail "status line in a locked directory: $(cat locked.out)"
+  fi
+fi
+
 e2e_end
