@@ -20,16 +20,6 @@ namespace {
 // The lowest direct cost the input menu lets through to the calculation.
 constexpr double kLowestDirectCost = 1000;
 
-void report(std::string_view source, std::string_view reason) {
-  std::string line = "keihi: ";
-  line.append(source);
-  // Reasons that begin with their line number join the source with a colon.
-  line += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
-  line.append(reason);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 bool isCsvName(std::string_view name) {
   if (name == "-") return true;
   if (name.size() < 4) return false;
@@ -65,12 +55,12 @@ class InputReader {
     bool missing = false;
     resetEstimateDocument(work_);
     if (!readEstimateFile(path, &work_, &missing, &error)) {
-      report(path, error);
+      reportRefusal(path, error);
       ++tally_->refused;
       return;
     }
     if (missing) {
-      report(path, openReason(ENOENT));
+      reportRefusal(path, openReason(ENOENT));
       tally_->unreadable = true;
       return;
     }
@@ -81,7 +71,7 @@ class InputReader {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      report(path, openReason(errno));
+      reportRefusal(path, openReason(errno));
       tally_->unreadable = true;
       return;
     }
@@ -98,7 +88,7 @@ class InputReader {
           source_.resize(prefix);
           appendLine(row.line);
           if (row.document == nullptr) {
-            report(source_, row.reason);
+            reportRefusal(source_, row.reason);
             ++tally_->refused;
             return;
           }
@@ -107,7 +97,7 @@ class InputReader {
         &error);
     if (!standardInput) ::close(fd);
     if (!read) {
-      report(standardInput ? "stdin" : path, error);
+      reportRefusal(standardInput ? "stdin" : path, error);
       tally_->unreadable = true;
     }
   }
@@ -123,7 +113,7 @@ class InputReader {
   void take(std::string_view source, EstimateDocument& document) {
     std::string reason;
     if (!calculateDocument(document, &reason)) {
-      report(source, reason);
+      reportRefusal(source, reason);
       ++tally_->refused;
       return;
     }
@@ -168,6 +158,16 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
       reader.estimateFile(file);
     }
   }
+}
+
+void reportRefusal(std::string_view source, std::string_view reason) {
+  std::string line = "keihi: ";
+  line.append(source);
+  // Reasons that begin with their line number join the source with a colon.
+  line += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
+  line.append(reason);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 int inputExitStatus(const InputTally& tally, bool otherFailure) {

@@ -33,6 +33,10 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
 // finite, the two cases in which the screens show no result.
 bool calculateDocument(EstimateDocument& document, std::string* reason);
 
+// Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
+// reason that begins with its line) to standard error.
+void reportRefusal(std::string_view source, std::string_view reason);
+
 // The exit status of a command after its inputs: 2 when a file could not be
 // read, 1 when an estimate was refused or failed otherwise, 0 when all went.
 int inputExitStatus(const InputTally& tally, bool otherFailure);

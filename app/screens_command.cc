@@ -1,10 +1,9 @@
 #include "app/screens_command.h"
 
-#include <cctype>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "app/estimate_inputs.h"
 #include "app/program.h"
 #include "estimate_file/estimate_file.h"
 #include "platform/console.h"
@@ -24,10 +23,7 @@ void runScreens(EstimateStore* store) {
 }
 
 int refuse(const std::string& path, const std::string& reason) {
-  // Reasons that begin with their line number join the name with a colon.
-  const char* join =
-      !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
-  std::fprintf(stderr, "keihi: %s%s%s\n", path.c_str(), join, reason.c_str());
+  reportRefusal(path, reason);
   return 2;
 }
 
