@@ -21,7 +21,8 @@ echo "rc=\$?"
 stty -g >"$work/stty.after"
 EOS
 est=$rundir/est.toml
-value() { awk -v key="$1" '/^\[/ { exit } $1 == key { sub(/^[^=]*= */, ""); print; exit }' "$est"; }
+value_in() { awk -v key="$2" '/^\[/ { exit } $1 == key { sub(/^[^=]*= */, ""); print; exit }' "$1"; }
+value() { value_in "$est" "$1"; }
 
 name='下水道管渠築造工事'
 
@@ -80,5 +81,53 @@ r=$(row_of "rc=2")
 [[ "$(row $((r - 1)))" == "keihi: est.toml:1: baseCategory: "* ]] ||
   fail "refusal row: '$(row $((r - 1)))'"
 [[ "$(terminal_flags)" == "$(cat "$work/flags.before")" ]] || fail "the terminal's flags changed"
+
+# --- a save refused: the notice above the next prompt, the run goes on -------
+# Permissions do not stop root, so as root the program runs as the user
+# nobody (setpriv); as any other user the directory's mode is enough.
+as=""
+if ((EUID == 0)); then
+  if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$keihi"; then
+    as="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  else
+    echo "estimate file in a terminal: the refused save is left out (no user to drop to)"
+    echo "estimate file in a terminal: all checks passed"
+    exit 0
+  fi
+fi
+locked=$work/locked
+mkdir "$locked"
+printf 'projectName = "old"\n' >"$locked/est.toml"
+chmod 0755 "$work"
+chmod 0644 "$locked/est.toml"
+chmod 0555 "$locked"
+cat >"$work/run.sh" <<EOS
+trap : INT
+cd "$locked"
+stty -g >"$work/stty.before"
+sh -c 'echo \$\$ >"\$1"; exec $as "\$2" est.toml' sh "$work/pid" "$keihi"
+echo "rc=\$?"
+stty -g >"$work/stty.after"
+EOS
+start_keihi
+answer 1
+wait_prompt "$name_prompt"
+answer "new"
+wait_prompt "$settings_prompt"
+notice='見積ファイルを保存できませんでした: est.toml（書き込む権限がありません）'
+r=$(row_of "$notice")
+[[ -n $r ]] || fail "no notice of the refused save"
+[[ "$(row $((r + 1)))" == "${settings_prompt% }" ]] || fail "the notice is not on the row above the prompt"
+expect_row 25 "$settings_labels"
+[[ $(value_in "$locked/est.toml" projectName) == '"old"' ]] || fail "the refused save changed the file"
+chmod 0777 "$locked"
+answer 3
+wait_prompt '  ３．運搬費　　  区分の番号を入力 ? '
+answer 2
+wait_prompt "$settings_prompt"
+expect_marked_rows 1 "$(settings_screen new 1 2 2 2)"
+[[ $(value_in "$locked/est.toml" projectName) == '"new"' ]] || fail "the next change did not save the name"
+answer 0
+expect_ended_after "$settings_labels"
 
 echo "estimate file in a terminal: all checks passed"
