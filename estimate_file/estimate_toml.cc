@@ -27,23 +27,44 @@ std::string located(std::uint32_t line, std::string_view key, std::string_view r
 }
 
 // toml++ 3.3.0 reaches __builtin_unreachable, undefined behaviour, when it
-// asks whether a character from U+00A1 to U+0499 is whitespace (upstream
-// issue 295; "×", "±", Greek and Cyrillic letters of Shift-JIS among them).
-// Its parser treats every such character like any other beyond ASCII, so
-// for the parse they are moved to a private-use block that it classifies
-// soundly, and moved back in the text read. Lines stay where they were.
-constexpr char32_t kShiftedFirst = 0xA1;
-constexpr char32_t kShiftedLast = 0x499;
-constexpr char32_t kShiftOffset = 0xF100 - kShiftedFirst;
+// asks whether a character of these ranges is whitespace (upstream issue
+// 295): the ranges whose row of its lookup table has no case. Among them
+// are "×", "±", Greek, Cyrillic, and Japanese punctuation and hiragana
+// ("、", "。", "「", "あ"), met wherever the parser looks for a blank: after
+// a value, in a broken line. It treats every such character like any other
+// beyond ASCII, so for the parse they are moved to private-use blocks that
+// it classifies soundly (above code page 932's own, U+E000 to U+E757), and
+// moved back in the text read. Lines stay where they were.
+struct ShiftedRange {
+  char32_t first;
+  char32_t last;
+  char32_t target;  // where first goes
+};
+constexpr ShiftedRange kShiftedRanges[] = {
+    {0x00A1, 0x0499, 0xE800},
+    {0x2C5E, 0x2FFF, 0xEC00},
+    {0x3001, 0x3057, 0xF000},
+    {0xFB26, 0xFEFE, 0xF100},
+};
 
-bool isShifted(char32_t cp) { return cp >= kShiftedFirst && cp <= kShiftedLast; }
-bool isShiftTarget(char32_t cp) {
-  return cp >= kShiftedFirst + kShiftOffset && cp <= kShiftedLast + kShiftOffset;
+// The character as the parser sees it, or back again.
+char32_t shifted(char32_t cp, bool back) {
+  for (const ShiftedRange& range : kShiftedRanges) {
+    const char32_t from = back ? range.target : range.first;
+    const char32_t to = back ? range.first : range.target;
+    if (cp >= from && cp <= from + (range.last - range.first)) return cp - from + to;
+  }
+  return cp;
 }
 
-// The text with the characters moved; false with the line of a character
-// already in the private-use block, which could not be told apart.
-bool shiftForParser(std::string_view text, std::string* out, std::uint32_t* line) {
+bool isShiftTarget(char32_t cp) { return cp != kInvalidCodePoint && shifted(cp, true) != cp; }
+
+// The text with the characters moved; false with the line and the reason
+// for text that is not UTF-8 (TOML is UTF-8, and toml++ would meet the same
+// fault inside a broken sequence) or that holds a character already in the
+// private-use block, which could not be told apart.
+bool shiftForParser(std::string_view text, std::string* out, std::uint32_t* line,
+                    std::string_view* reason) {
   out->clear();
   out->reserve(text.size() + text.size() / 2);
   *line = 1;
@@ -51,9 +72,16 @@ bool shiftForParser(std::string_view text, std::string* out, std::uint32_t* line
     const std::size_t start = pos;
     const char32_t cp = nextCodePoint(text, pos);
     if (cp == '\n') ++*line;
-    if (isShiftTarget(cp)) return false;
-    if (cp != kInvalidCodePoint && isShifted(cp)) {
-      appendUtf8(*out, cp + kShiftOffset);
+    if (cp == kInvalidCodePoint) {
+      *reason = "UTF-8 として正しくない文字があります";
+      return false;
+    }
+    if (isShiftTarget(cp)) {
+      *reason = "使えない文字（私用領域）を含んでいます";
+      return false;
+    }
+    if (shifted(cp, false) != cp) {
+      appendUtf8(*out, shifted(cp, false));
     } else {
       out->append(text.substr(start, pos - start));
     }
@@ -67,7 +95,7 @@ std::string shiftBack(std::string_view text) {
     const std::size_t start = pos;
     const char32_t cp = nextCodePoint(text, pos);
     if (isShiftTarget(cp)) {
-      appendUtf8(out, cp - kShiftOffset);
+      appendUtf8(out, shifted(cp, true));
     } else {
       out.append(text.substr(start, pos - start));
     }
@@ -178,8 +206,9 @@ void appendResults(std::string& out, const CostResults& results) {
 bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error) {
   std::string shifted;
   std::uint32_t line = 0;
-  if (!shiftForParser(text, &shifted, &line)) {
-    *error = located(line, "", "使えない文字（私用領域）を含んでいます");
+  std::string_view unreadable;
+  if (!shiftForParser(text, &shifted, &line, &unreadable)) {
+    *error = located(line, "", unreadable);
     return false;
   }
   toml::parse_result parsed = toml::parse(shifted);

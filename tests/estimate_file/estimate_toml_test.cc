@@ -8,6 +8,7 @@
 
 #include "calc/calculation.h"
 #include "estimate_file/estimate_keys.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -215,11 +216,33 @@ TEST(EstimateTomlTest, CharactersTomlPlusPlusMisclassifiesAreReadSoundly) {
       << error;
   EXPECT_EQ(read.estimate.settings.projectName, "×±§αΩЖ");
   EXPECT_EQ(formatEstimateToml(read).find("projectName = \"×±§αΩЖ\"\n") != std::string::npos, true);
-  for (const char* text : {"Ǿ = 1\n", "s = \"\"\"\\\n§\"\"\"\n", "directCost = 1Ǿ\n"}) {
+  for (const char* text : {"Ǿ = 1\n", "s = \"\"\"\\\n§\"\"\"\n", "directCost = 1Ǿ\n",
+                           "\uFCFFa = 1\n", "directCost = 1 あ\n"}) {
     EXPECT_FALSE(parseEstimateToml(text, &read, &error)) << text;
   }
   EXPECT_FALSE(parseEstimateToml("\n# \uF1A1\n", &read, &error));
   EXPECT_EQ(error, "2: 使えない文字（私用領域）を含んでいます");
+  EXPECT_FALSE(parseEstimateToml("directCost = 1\n\n# \xEB\x06v\n", &read, &error));
+  EXPECT_EQ(error, "3: UTF-8 として正しくない文字があります");
+}
+
+TEST(EstimateTomlTest, EveryCharacterWhereTheParserLooksForABlank) {
+  // Every character of the basic plane after a value, at a key, after a
+  // line-ending backslash and in a name: an estimate or a refusal, and
+  // under the sanitizer never undefined behaviour.
+  for (char32_t cp = 0x80; cp <= 0xFFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string c;
+    appendUtf8(c, cp);
+    EstimateDocument read;
+    std::string error;
+    EXPECT_FALSE(parseEstimateToml("directCost = 1 " + c + "\n", &read, &error)) << c;
+    parseEstimateToml(c + " = 1\n", &read, &error);
+    parseEstimateToml("x = \"\"\"\\\n" + c + "\"\"\"\n", &read, &error);
+    if (parseEstimateToml("projectName = \"" + c + "\"\n", &read, &error)) {
+      EXPECT_EQ(read.estimate.settings.projectName, c);
+    }
+  }
 }
 
 TEST(EstimateTomlTest, NameLimitCountsShiftJisBytes) {
