@@ -138,15 +138,21 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
 bool parseOptions(int argc, char* const argv[], int first, const option* options,
                   std::string_view usage, CommandLine* out, UsageError* error, bool* help,
                   bool* version) {
-  // optind 0 makes glibc start afresh; the leading ':' reports a missing
-  // value as ':', and opterr 0 keeps getopt's own messages off stderr.
+  // optind 0 makes glibc start afresh. The leading '-' hands over operands
+  // in order as code 1, so options may follow operands whatever
+  // POSIXLY_CORRECT says; ':' reports a missing value as ':', and opterr 0
+  // keeps getopt's own messages off stderr.
   optind = 0;
   opterr = 0;
   const int count = argc - first + 1;
   char* const* args = argv + first - 1;
   for (;;) {
-    int code = getopt_long(count, args, ":hV", options, nullptr);
+    int code = getopt_long(count, args, "-:hV", options, nullptr);
     if (code == -1) break;
+    if (code == 1) {
+      out->files.emplace_back(optarg);
+      continue;
+    }
     if (code == 'h') {
       *help = true;
       continue;
@@ -164,6 +170,7 @@ bool parseOptions(int argc, char* const argv[], int first, const option* options
       return usageError(error, problem, usage);
     }
   }
+  // The operands after "--".
   for (int i = optind; i < count; ++i) out->files.emplace_back(args[i]);
   return true;
 }

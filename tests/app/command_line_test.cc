@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <optional>
 #include <string>
@@ -63,6 +64,15 @@ TEST(CommandLineTest, CommandsAndTheirFiles) {
     EXPECT_EQ(parsed.line.command, row.command);
     EXPECT_EQ(parsed.line.files, row.files);
   }
+}
+
+TEST(CommandLineTest, OptionsFollowOperandsWhateverTheEnvironmentSays) {
+  setenv("POSIXLY_CORRECT", "1", 1);
+  const Parsed parsed = parse({"calc", "a.csv", "--format", "json", "b.csv", "--", "--x"});
+  unsetenv("POSIXLY_CORRECT");
+  ASSERT_TRUE(parsed.ok) << parsed.error.problem;
+  EXPECT_EQ(parsed.line.format, ResultsFormat::Json);
+  EXPECT_EQ(parsed.line.files, (std::vector<std::string>{"a.csv", "b.csv", "--x"}));
 }
 
 TEST(CommandLineTest, HelpPagesOfEachCommand) {
