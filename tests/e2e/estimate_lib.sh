@@ -36,7 +36,11 @@ start_fed_args() {
   E2E_FED_OUT=$2
   shift 2
   mkfifo answers.fifo
-  (cd "$dir" && exec timeout "$E2E_TIMEOUT" "$@") <answers.fifo >"$E2E_FED_OUT" 2>"$E2E_FED_OUT.err" &
+  # The output files are made before this returns: the child may not have
+  # run its own redirections yet when the first wait reads them.
+  : >"$E2E_FED_OUT"
+  : >"$E2E_FED_OUT.err"
+  (cd "$dir" && exec timeout "$E2E_TIMEOUT" "$@") >>"$E2E_FED_OUT" 2>>"$E2E_FED_OUT.err" <answers.fifo &
   E2E_FED_PID=$!
   on_exit "kill $E2E_FED_PID 2>/dev/null"
   trap '' PIPE
