@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "estimate_file/estimate_keys.h"
+#include "estimate_file/result_fields.h"
 #include "platform/file_error.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
@@ -47,17 +48,46 @@ bool looksLikeUtf8(std::string_view text) {
   return true;
 }
 
-// Line breaks inside a field: CR LF, CR and LF each count one.
-long lineBreaks(std::string_view text) {
-  long count = 0;
+// What one pass over a field finds: its line breaks (CR LF, CR and LF each
+// count one) and whether it is all ASCII.
+struct FieldScan {
+  long lineBreaks = 0;
+  bool ascii = true;
+};
+
+FieldScan scanField(std::string_view text) {
+  FieldScan scan;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++count;
-    } else if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
-      ++count;
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) scan.ascii = false;
+    if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++scan.lineBreaks;
     }
   }
-  return count;
+  return scan;
+}
+
+// Back to the defaults, keeping the buffers of the texts: a plain copy of
+// the document would free and allocate them for every row.
+void resetDocument(EstimateDocument& document, const EstimateDocument& defaults) {
+  std::string name = std::move(document.estimate.settings.projectName);
+  document.estimate.settings = defaults.estimate.settings;
+  document.estimate.inputs = defaults.estimate.inputs;
+  document.paperLayout = defaults.paperLayout;
+  document.topMargin = defaults.topMargin;
+  name.clear();
+  document.estimate.settings.projectName = std::move(name);
+  CostResults& results = document.estimate.results;
+  for (const ResultField& field : resultFields()) {
+    if (field.number) results.*field.number = 0;
+    if (field.flag) results.*field.flag = false;
+    if (field.item) {
+      ItemResult& item = results.*field.item;
+      item.amount = 0;
+      item.formulaText = {};
+      item.limitApplied = false;
+    }
+  }
 }
 
 class CsvReader {
@@ -140,14 +170,14 @@ class CsvReader {
   std::string_view brokenQuoting() const { return "CSV の引用符の使い方が正しくありません"; }
 
   // The field as UTF-8: Shift-JIS input decoded, UTF-8 input checked.
-  bool decode(std::string_view raw, std::string_view* text) {
-    if (encoding_ == Encoding::ShiftJis && !isAscii(raw)) {
+  bool decode(std::string_view raw, bool ascii, std::string_view* text) {
+    if (encoding_ == Encoding::ShiftJis && !ascii) {
       decoded_ = decodeSjis(raw);
       *text = decoded_;
       return true;
     }
     *text = raw;
-    return encoding_ != Encoding::Utf8 || isAscii(raw) || isValidUtf8(raw);
+    return encoding_ != Encoding::Utf8 || ascii || isValidUtf8(raw);
   }
 
   void field(std::string_view raw) {
@@ -160,10 +190,11 @@ class CsvReader {
       rowStart_ = line_;
       firstFieldEmpty_ = raw.empty();
     }
-    line_ += lineBreaks(raw);
+    const FieldScan scan = scanField(raw);
+    line_ += scan.lineBreaks;
     const std::size_t column = fields_++;
     std::string_view text;
-    const bool decoded = decode(raw, &text);
+    const bool decoded = decode(raw, scan.ascii, &text);
     if (!headerRead_) {
       header(text, decoded);
       return;
@@ -212,8 +243,7 @@ class CsvReader {
     }
     fields_ = 0;
     rowReason_.clear();
-    // Copying the cleared defaults keeps the strings' buffers: no allocation.
-    document_ = defaults_;
+    resetDocument(document_, defaults_);
   }
 
   void deliverRow() {

@@ -3,12 +3,19 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/line_input.h"
 #include "platform/sjis.h"
+#include "platform/utf8.h"
 
 namespace {
+
+constexpr std::string_view kControlCharacter = "制御文字を含んでいます";
+constexpr std::string_view kNotEncodable = "Shift-JIS で表せない文字を含んでいます";
+constexpr std::string_view kTooLong = "Shift-JIS で 255 バイトを超えています";
+static_assert(kMaxLineWidth == 255);
 
 // clang-format off
 constexpr EstimateKey kKeys[] = {
@@ -50,6 +57,8 @@ constexpr EstimateKey kKeys[] = {
 };
 // clang-format on
 
+static_assert(std::size(kKeys) == kEstimateKeyCount);
+
 // The default of every key, from the start-up document.
 const EstimateDocument& defaults() {
   static const EstimateDocument document = [] {
@@ -75,14 +84,67 @@ bool inDialogueRange(const EstimateKey& key, float value, std::string* reason) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The number of a CSV field; the thousands separators must group by three.
-bool parseDecimal(std::string_view text, double* value) {
+// Whether code page 932 encodes the character, asked of the platform's
+// encoder once per character of the basic plane: CSV names are checked at
+// a million rows a second, and a conversion per name would not keep up.
+bool isEncodableCharacter(char32_t cp, std::string_view utf8) {
+  enum : unsigned char { kUnknown, kYes, kNo };
+  static unsigned char known[0x10000] = {};
+  if (cp > 0xFFFF) return isSjisEncodable(utf8);
+  if (known[cp] == kUnknown) known[cp] = isSjisEncodable(utf8) ? kYes : kNo;
+  return known[cp] == kYes;
+}
+
+// Why the settings screen would refuse the name, or empty: the platform's
+// rules, with isSjisEncodable asked per character through the memo above.
+std::string_view nameRefusal(std::string_view name) {
+  if (hasControlCharacters(name)) return kControlCharacter;
+  int width = 0;
+  for (std::size_t pos = 0; pos < name.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = nextCodePoint(name, pos);
+    if (cp == kInvalidCodePoint) return kNotEncodable;
+    if (cp >= 0x80 && !isEncodableCharacter(cp, name.substr(start, pos - start))) {
+      return kNotEncodable;
+    }
+    width += sjisWidth(cp);
+  }
+  return width > kMaxLineWidth ? kTooLong : std::string_view();
+}
+
+std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A whole number of up to 15 digits, the common case, read without
+// from_chars: every such number is exactly a double.
+bool parseWhole(std::string_view text, double* value) {
+  std::size_t pos = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) pos = 1;
+  if (pos == text.size() || text.size() - pos > 15) return false;
+  std::int64_t whole = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c < '0' || c > '9') return false;
+    whole = whole * 10 + (c - '0');
+  }
+  *value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return true;
+}
+
+// The number of a CSV field, blanks trimmed; the thousands separators must
+// group by three.
+bool parseDecimal(std::string_view text, double* value) {
+  if (parseWhole(text, value)) return true;
   if (text.empty()) return false;
   if (text.find(',') == std::string_view::npos) {
-    if (text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return false;
+    // from_chars takes no plus sign: one is dropped, and no second sign may follow.
+    const bool plus = text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return false;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), *value, std::chars_format::general);
     return ec == std::errc() && end == text.data() + text.size();
@@ -135,16 +197,8 @@ bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_
     *reason = "数でなければなりません";
     return false;
   }
-  if (hasControlCharacters(value)) {
-    *reason = "制御文字を含んでいます";
-    return false;
-  }
-  if (!isSjisEncodable(value)) {
-    *reason = "Shift-JIS で表せない文字を含んでいます";
-    return false;
-  }
-  if (sjisWidth(value) > kMaxLineWidth) {
-    *reason = "Shift-JIS で " + std::to_string(kMaxLineWidth) + " バイトを超えています";
+  if (const std::string_view refusal = nameRefusal(value); !refusal.empty()) {
+    *reason = refusal;
     return false;
   }
   key.text(document)->assign(value);
@@ -185,7 +239,13 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
                     std::string* reason) {
   if (key.kind == KeyKind::Text) return setKeyText(document, key, value, reason);
   double number = 0;
-  if (value.find_first_not_of(" \t") == std::string_view::npos) {
+  value = trimBlanks(value);
+  // A whole amount needs no check beyond its digits: the row's hot path.
+  if (key.kind == KeyKind::Amount && parseWhole(value, &number)) {
+    *key.amount(document) = number == 0 ? 0 : number;
+    return true;
+  }
+  if (value.empty()) {
     number = keyNumber(defaults(), key);
   } else if (!parseDecimal(value, &number)) {
     *reason = "数として読めません";

@@ -3,6 +3,7 @@
 // CSV reading share.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@ struct EstimateKey {
   double* (*amount)(EstimateDocument&);
 };
 
-// Every key in file order: the name, the four categories, the nine amounts,
+inline constexpr std::size_t kEstimateKeyCount = 16;
+
+// Every key (kEstimateKeyCount) in file order: the name, the four categories, the nine amounts,
 // the paper and the margin.
 std::span<const EstimateKey> estimateKeys();
 

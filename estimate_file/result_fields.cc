@@ -28,6 +28,8 @@ constexpr ResultField kResultFields[] = {
 };
 // clang-format on
 
+static_assert(std::size(kResultFields) == kResultFieldCount);
+
 }  // namespace
 
 std::span<const ResultField> resultFields() { return kResultFields; }

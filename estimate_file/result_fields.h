@@ -3,6 +3,7 @@
 // are written from.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,4 +18,7 @@ struct ResultField {
   bool CostResults::*flag;
 };
 
+inline constexpr std::size_t kResultFieldCount = 19;
+
+// All kResultFieldCount of them.
 std::span<const ResultField> resultFields();

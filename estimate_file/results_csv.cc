@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::string_view kLimitSuffix = "LimitApplied";
 
-bool isAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // Shift-JIS bytes of the text, "?" for a character code page 932 lacks.
 std::string toCp932(std::string_view text) {
   if (std::optional<std::string> whole = encodeSjis(text)) return *whole;
@@ -37,30 +30,47 @@ std::string toCp932(std::string_view text) {
 // A text field: a leading apostrophe where a spreadsheet would take the
 // text for a formula, and RFC 4180 quotes where the text needs them.
 void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
+  bool ascii = true;
+  bool quote = false;
+  for (const char c : text) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
   std::string encoded;
-  if (encoding == CsvEncoding::Cp932 && !isAscii(text)) {
+  if (encoding == CsvEncoding::Cp932 && !ascii) {
     encoded = toCp932(text);
     text = encoded;
   }
-  const bool guard =
-      !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos;
+  const bool guard = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' ||
+                                       text[0] == '@' || text[0] == '\t' || text[0] == '\r');
   if (quote) out += '"';
   if (guard) out += '\'';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
+  if (quote) {
+    for (const char c : text) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+  } else {
+    out += text;
   }
-  if (quote) out += '"';
 }
+
+// The fields after the texts: at most this many numbers and flags.
+constexpr std::size_t kMaxNumberFields = 64;
+static_assert(kEstimateKeyCount + 2 * kResultFieldCount <= kMaxNumberFields);
 
 }  // namespace
 
+// The records write the text keys first, then the numbers: so does the header.
 void appendResultsCsvHeader(std::string& out) {
   out += "source";
-  for (const EstimateKey& key : estimateKeys()) {
-    out += ',';
-    out += key.name;
+  for (const bool text : {true, false}) {
+    for (const EstimateKey& key : estimateKeys()) {
+      if ((key.kind == KeyKind::Text) != text) continue;
+      out += ',';
+      out += key.name;
+    }
   }
   for (const ResultField& field : resultFields()) {
     out += ',';
@@ -79,30 +89,39 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
                             const EstimateDocument& document, CsvEncoding encoding) {
   appendText(out, source, encoding);
   for (const EstimateKey& key : estimateKeys()) {
+    if (key.kind != KeyKind::Text) continue;
     out += ',';
-    if (key.kind == KeyKind::Text) {
-      appendText(out, keyText(document, key), encoding);
-    } else if (key.kind == KeyKind::Amount) {
-      appendNumber(out, keyNumber(document, key));
+    appendText(out, keyText(document, key), encoding);
+  }
+  // The numbers go into one buffer on the stack and then out in one append.
+  char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
+  char* at = buffer;
+  for (const EstimateKey& key : estimateKeys()) {
+    if (key.kind == KeyKind::Text) continue;
+    *at++ = ',';
+    if (key.kind == KeyKind::Amount) {
+      at = writeNumber(at, keyNumber(document, key));
     } else {
-      appendNumber(out, static_cast<float>(keyNumber(document, key)));
+      at = writeNumber(at, static_cast<float>(keyNumber(document, key)));
     }
   }
   const CostResults& results = document.estimate.results;
   for (const ResultField& field : resultFields()) {
-    out += ',';
+    *at++ = ',';
     if (field.number) {
-      appendNumber(out, results.*field.number);
+      at = writeNumber(at, results.*field.number);
     } else if (field.item) {
-      appendNumber(out, (results.*field.item).amount);
+      at = writeNumber(at, (results.*field.item).amount);
     } else {
-      out += results.*field.flag ? '1' : '0';
+      *at++ = results.*field.flag ? '1' : '0';
     }
   }
   for (const ResultField& field : resultFields()) {
     if (!field.item) continue;
-    out += ',';
-    out += (results.*field.item).limitApplied ? '1' : '0';
+    *at++ = ',';
+    *at++ = (results.*field.item).limitApplied ? '1' : '0';
   }
-  out += "\r\n";
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(buffer, at);
 }
