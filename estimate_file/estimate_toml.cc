@@ -14,6 +14,10 @@ namespace {
 
 // The table of computed values; written for the reader, skipped on reading.
 constexpr std::string_view kResultsTable = "results";
+constexpr std::string_view kNoResultsComment =
+    "計算結果: 直接工事費が 1,000 円未満か、計算できない値があるため、書いていない。";
+// The lowest direct cost that the input menu lets through to a calculation.
+constexpr double kLowestDirectCost = 1000;
 
 std::string located(std::uint32_t line, std::string_view key, std::string_view reason) {
   std::string text = std::to_string(line);
@@ -264,9 +268,16 @@ std::string formatEstimateToml(const EstimateDocument& document) {
     out += '\n';
   }
   // From cleared results, so that the file depends on its inputs alone.
+  // Figures the screens would not show (a direct cost the input menu turns
+  // away, a result that overflows) are not written as if they were results.
   Estimate computed = document.estimate;
   computed.results = CostResults{};
   calculateEstimate(computed);
-  appendResults(out, computed.results);
+  if (computed.inputs.directCost >= kLowestDirectCost && resultsAreFinite(computed.results)) {
+    appendResults(out, computed.results);
+  } else {
+    out += '\n';
+    appendComment(out, kNoResultsComment);
+  }
   return out;
 }

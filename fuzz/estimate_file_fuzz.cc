@@ -18,13 +18,12 @@
 
 namespace {
 
-#define CHECK(condition)                                          \
-  do {                                                            \
-    if (!(condition)) {                                           \
-      std::fprintf(stderr, "invariant failed: %s\n", #condition); \
-      __builtin_trap();                                           \
-    }                                                             \
-  } while (0)
+// A broken invariant stops the run where it broke.
+void check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "invariant failed: %s\n", what);
+  __builtin_trap();
+}
 
 bool sameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
@@ -41,8 +40,8 @@ void checkEstimate(const EstimateDocument& document) {
   const std::string text = formatEstimateToml(document);
   EstimateDocument again;
   std::string error;
-  CHECK(parseEstimateToml(text, &again, &error));
-  CHECK(sameInputs(document, again));
+  check(parseEstimateToml(text, &again, &error), "parseEstimateToml(text, &again, &error)");
+  check(sameInputs(document, again), "sameInputs(document, again)");
 
   EstimateDocument computed = document;
   calculateEstimate(computed.estimate);
@@ -50,7 +49,7 @@ void checkEstimate(const EstimateDocument& document) {
   appendResultsCsvRecord(out, "fuzz:2", computed, CsvEncoding::Utf8);
   appendResultsCsvRecord(out, "fuzz:2", computed, CsvEncoding::Cp932);
   appendResultsJson(out, "fuzz:2", computed);
-  CHECK(!out.empty());
+  check(!out.empty(), "!out.empty()");
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (parseEstimateToml(bytes, &document, &error)) {
     checkEstimate(document);
   } else {
-    CHECK(!error.empty());
+    check(!error.empty(), "!error.empty()");
   }
 
   long lastLine = 0;
@@ -71,15 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool read = readEstimateCsvText(
       bytes,
       [&](const CsvRow& row) {
-        CHECK(row.line > lastLine);
+        check(row.line > lastLine, "row.line > lastLine");
         lastLine = row.line;
         if (row.document) {
           checkEstimate(*row.document);
         } else {
-          CHECK(!row.reason.empty());
+          check(!row.reason.empty(), "!row.reason.empty()");
         }
       },
       &error);
-  CHECK(read == error.empty());
+  check(read == error.empty(), "read == error.empty()");
   return 0;
 }

@@ -125,6 +125,23 @@ TEST(EstimateTomlTest, ResultsTableHoldsAFreshCalculationAndIsNotRead) {
   EXPECT_EQ(read.estimate.results.safety.amount, 0);
 }
 
+TEST(EstimateTomlTest, NoResultsWhereTheScreensWouldShowNone) {
+  // The start-up estimate (direct cost 0) and one the input menu turns away
+  // have no [results]: their figures would be ones the screens never show.
+  for (const double directCost : {0.0, 999.0, 1.7e308}) {
+    EstimateDocument document = defaultDocument();
+    document.estimate.inputs.directCost = directCost;
+    const std::string text = formatEstimateToml(document);
+    EXPECT_EQ(text.find("[results]"), std::string::npos) << directCost;
+    EXPECT_NE(text.find("# 計算結果: 直接工事費が 1,000 円未満か"), std::string::npos);
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  }
+  EstimateDocument document = defaultDocument();
+  document.estimate.inputs.directCost = 1000;
+  EXPECT_NE(formatEstimateToml(document).find("\n[results]\n"), std::string::npos);
+}
+
 TEST(EstimateTomlTest, MissingKeysTakeStartUpDefaults) {
   EstimateDocument read = fullDocument();
   std::string error;
