@@ -2,68 +2,75 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "estimate_file/estimate_keys.h"
+#include "estimate_file/number_text.h"
 #include "estimate_file/result_fields.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
-// 2^53: whole values below it are written as integers, as in the CSV.
-constexpr double kExactIntegerLimit = 9007199254740992.0;
-
-// A number as JSON: whole values without a point; NaN and infinities,
-// which JSON lacks, become null.
-Json number(double value) {
-  if (value == std::floor(value) && std::fabs(value) < kExactIntegerLimit) {
-    return static_cast<std::int64_t>(value);
-  }
-  return value;
+// A JSON string by nlohmann's serializer: quotes, backslashes and control
+// characters escaped, text that is not UTF-8 (only a file name can be)
+// replaced rather than thrown on.
+void appendString(std::string& out, std::string_view text) {
+  out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// A single-precision key as the double of its shortest text (1.1, not
-// 1.100000023841858), as the CSV writes it.
-double widened(float value) {
-  char buffer[32];
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-  double result = value;
-  std::from_chars(buffer, written.ptr, result);
-  return result;
+// A number as the CSV writes it (whole values without a point); NaN and
+// the infinities, which JSON lacks, as null.
+template <typename Number>
+void appendJsonNumber(std::string& out, Number value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  appendNumber(out, value);
+}
+
+void appendName(std::string& out, std::string_view name) {
+  out += '"';
+  out += name;  // the record's field names: plain ASCII identifiers
+  out += "\":";
 }
 
 }  // namespace
 
 void appendResultsJson(std::string& out, std::string_view source,
                        const EstimateDocument& document) {
-  Json record;
-  record["source"] = source;
+  out += "{\"source\":";
+  appendString(out, source);
   for (const EstimateKey& key : estimateKeys()) {
+    out += ',';
+    appendName(out, key.name);
     if (key.kind == KeyKind::Text) {
-      record[std::string(key.name)] = keyText(document, key);
+      appendString(out, keyText(document, key));
     } else if (key.kind == KeyKind::Amount) {
-      record[std::string(key.name)] = number(keyNumber(document, key));
+      appendJsonNumber(out, keyNumber(document, key));
     } else {
-      record[std::string(key.name)] = number(widened(static_cast<float>(keyNumber(document, key))));
+      appendJsonNumber(out, static_cast<float>(keyNumber(document, key)));
     }
   }
   const CostResults& results = document.estimate.results;
   for (const ResultField& field : resultFields()) {
-    Json& value = record[std::string(field.name)];
+    out += ',';
+    appendName(out, field.name);
     if (field.number) {
-      value = number(results.*field.number);
+      appendJsonNumber(out, results.*field.number);
     } else if (field.flag) {
-      value = results.*field.flag;
+      out += results.*field.flag ? "true" : "false";
     } else {
       const ItemResult& item = results.*field.item;
-      value = Json{{"amount", number(item.amount)},
-                   {"formulaText", std::string_view(item.formulaText)},
-                   {"limitApplied", item.limitApplied}};
+      out += "{\"amount\":";
+      appendJsonNumber(out, item.amount);
+      out += ",\"formulaText\":";
+      appendString(out, item.formulaText);
+      out += ",\"limitApplied\":";
+      out += item.limitApplied ? "true" : "false";
+      out += '}';
     }
   }
-  // Text that is not UTF-8 (only a file name can be) is replaced, not thrown on.
-  out += record.dump(-1, ' ', false, Json::error_handler_t::replace);
-  out += '\n';
+  out += "}\n";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "calc/calculation.h"
@@ -35,6 +36,23 @@ TEST(ResultsJsonTest, OneObjectPerLineWithEveryItemsGrounds) {
   EXPECT_EQ(record["safety"]["limitApplied"], r.safety.limitApplied);
   EXPECT_EQ(record["transport"]["formulaText"], r.transport.formulaText);
   EXPECT_EQ(record.size(), 1u + 16u + 19u);
+  // Every text through the JSON library's own reading and writing.
+  EXPECT_EQ(record.dump(), nlohmann::json::parse(record.dump()).dump());
+}
+
+TEST(ResultsJsonTest, NumbersAreJsonNumbers) {
+  EstimateDocument document;
+  resetEstimateDocument(document);
+  document.estimate.inputs.builtUpSafety = 1e20;
+  document.estimate.inputs.builtUpEnvironment = 1.5e-7;
+  document.estimate.results.constructionPrice = std::nan("");
+  std::string out;
+  appendResultsJson(out, "s", document);
+  const nlohmann::json record = nlohmann::json::parse(out);
+  EXPECT_EQ(record["builtUpSafety"], 1e20);
+  EXPECT_EQ(record["builtUpEnvironment"], 1.5e-7);
+  EXPECT_TRUE(record["constructionPrice"].is_null());
+  EXPECT_TRUE(record["directCost"].is_number_integer());
 }
 
 TEST(ResultsJsonTest, SourceThatIsNotUtf8IsReplacedNotThrown) {
