@@ -216,7 +216,9 @@ EstimateFileLock::Outcome EstimateFileLock::acquire(const std::string& path, std
   // The holder removes the lock file before it lets go, so a lock taken on
   // a file that is no longer under the name is taken again on the new one.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Read-only and readable by all: flock needs no more, and another
+    // user's keihi must be able to open the lock to be turned away by it.
+    const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
       *error = fileErrorReason(errno);
       return Outcome::Unavailable;

@@ -175,6 +175,13 @@ TEST_F(EstimateFileTest, LockRefusesASecondHolderAcrossSavesAndLinks) {
     EXPECT_EQ(error, "ほかの keihi がこのファイルを開いています");
     EXPECT_EQ(second.acquire(path("link.toml"), &error), EstimateFileLock::Outcome::HeldElsewhere);
   }
+  // Another user's keihi is turned away too.
+  const std::string target = path("a.toml");
+  EXPECT_TRUE(runUnprivileged([&] {
+    EstimateFileLock other;
+    std::string why;
+    return other.acquire(target, &why) == EstimateFileLock::Outcome::HeldElsewhere;
+  }));
   first.release();
   EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"a.toml", "link.toml"}));
   EstimateFileLock again;
