@@ -110,7 +110,7 @@ TEST(EstimateTomlTest, ResultsTableHoldsAFreshCalculationAndIsNotRead) {
   const ItemResult& safety = computed.results.safety;
   EXPECT_NE(
       text.find("safety = { amount = " + std::to_string(static_cast<long long>(safety.amount)) +
-                ", formulaText = \"" + safety.formulaText +
+                ", formulaText = \"" + std::string(safety.formulaText) +
                 "\", limitApplied = " + (safety.limitApplied ? "true" : "false") + " }\n"),
       std::string::npos)
       << text;

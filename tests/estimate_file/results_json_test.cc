@@ -32,9 +32,9 @@ TEST(ResultsJsonTest, OneObjectPerLineWithEveryItemsGrounds) {
   EXPECT_EQ(record["transportRatePercent"], 2.26);
   EXPECT_EQ(record["constructionPrice"], r.constructionPrice);
   EXPECT_EQ(record["safety"]["amount"], r.safety.amount);
-  EXPECT_EQ(record["safety"]["formulaText"], r.safety.formulaText);
+  EXPECT_EQ(record["safety"]["formulaText"], std::string(r.safety.formulaText));
   EXPECT_EQ(record["safety"]["limitApplied"], r.safety.limitApplied);
-  EXPECT_EQ(record["transport"]["formulaText"], r.transport.formulaText);
+  EXPECT_EQ(record["transport"]["formulaText"], std::string(r.transport.formulaText));
   EXPECT_EQ(record.size(), 1u + 16u + 19u);
   // Every text through the JSON library's own reading and writing.
   EXPECT_EQ(record.dump(), nlohmann::json::parse(record.dump()).dump());
