@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest field taken: far beyond a name of 255 bytes, and a bound on
 // the memory that libcsv's field buffer may take.
-constexpr std::size_t kMaxFieldSize = 64 * 1024;
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kMaxFieldSize = std::size_t{64} * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 constexpr std::string_view kFieldTooLong = "項目が長すぎます";
 
 enum class Encoding { Undecided, Utf8, ShiftJis };
