@@ -219,7 +219,7 @@ bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string
   if (!parsed) {
     const toml::parse_error& failure = parsed.error();
     *error = located(failure.source().begin.line, "",
-                     "TOML として読めません（" + std::string(failure.description()) + "）");
+                     "TOML として読めません（" + shiftBack(failure.description()) + "）");
     return false;
   }
   // The table is held in key order; the refusal named is the first by line.

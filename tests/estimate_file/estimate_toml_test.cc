@@ -164,6 +164,7 @@ TEST(EstimateTomlTest, AcceptsIntegersAndFloatsForNumbers) {
       {"directCost = -0.0", 0},
       {"directCost = 9007199254740993", 9007199254740992.0},
       {"directCost = 9223372036854775807", 9223372036854775808.0},
+      {"\xEF\xBB\xBF# 保存した見積\r\ndirectCost = 5000\r\n", 5000},
   };
   for (const Case& c : cases) {
     EstimateDocument read;
