@@ -6,7 +6,9 @@
 //
 // The text is UTF-8 (a byte-order mark allowed) or, when it is not valid
 // UTF-8, Shift-JIS (code page 932), as Excel in Japan saves it. The choice is
-// made on the first bytes beyond ASCII and holds for the whole input.
+// made on the first block read (64 KiB) that holds bytes beyond ASCII and
+// holds for the whole input; a later field of a UTF-8 input that is not
+// UTF-8 is a refused row.
 #pragma once
 
 #include <functional>

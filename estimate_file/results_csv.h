@@ -2,7 +2,8 @@
 // by its field name, each item's amount under the item's name and its limit
 // flag as <item>LimitApplied (0 or 1). Text that a spreadsheet would run as
 // a formula (beginning with = + - @, a tab or a carriage return) gets a
-// leading apostrophe. Appends to one buffer; no allocation per field.
+// leading apostrophe. Appends to one buffer; no allocation per field (but
+// for text converted to Shift-JIS).
 #pragma once
 
 #include <string>
