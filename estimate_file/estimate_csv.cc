@@ -8,7 +8,7 @@
 
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/result_fields.h"
-#include "platform/file_error.h"
+#include "platform/failure_reason.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
 
@@ -294,7 +294,7 @@ bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
     const ssize_t size = read(fd, buffer.data(), buffer.size());
     if (size < 0) {
       if (errno == EINTR) continue;
-      return reader.refuseInput(fileErrorReason(errno));
+      return reader.refuseInput(failureReason(errno));
     }
     if (size == 0) return reader.finish();
     if (!reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(size)))) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "estimate_file/estimate_toml.h"
-#include "platform/file_error.h"
+#include "platform/failure_reason.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ bool followLinks(const std::string& path, std::string* target) {
 }
 
 std::string readReason(int errorNumber) {
-  // fileErrorReason speaks of writing; a file that may not be read says so.
+  // failureReason speaks of writing; a file that may not be read says so.
   if (errorNumber == EACCES || errorNumber == EPERM) return "読み取る権限がありません";
-  return fileErrorReason(errorNumber);
+  return failureReason(errorNumber);
 }
 
 // Writes all of data to fd and flushes it to disk; false with errno set.
@@ -177,7 +177,7 @@ bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
                       std::string* error) {
   std::string target;
   if (!followLinks(path, &target) || !replaceFile(target, formatEstimateToml(document))) {
-    *error = fileErrorReason(errno);
+    *error = failureReason(errno);
     return false;
   }
   return true;
@@ -188,7 +188,7 @@ bool backupEstimateFile(const std::string& path, std::string* error) {
   std::string content;
   error->clear();
   if (!followLinks(path, &target)) {
-    *error = fileErrorReason(errno);
+    *error = failureReason(errno);
     return false;
   }
   if (!readRegularFile(target, &content, error)) {
@@ -197,7 +197,7 @@ bool backupEstimateFile(const std::string& path, std::string* error) {
     return false;
   }
   if (!replaceFile(target + "~", content)) {
-    *error = fileErrorReason(errno);
+    *error = failureReason(errno);
     return false;
   }
   return true;
@@ -209,7 +209,7 @@ EstimateFileLock::Outcome EstimateFileLock::acquire(const std::string& path, std
   release();
   std::string target;
   if (!followLinks(path, &target)) {
-    *error = fileErrorReason(errno);
+    *error = failureReason(errno);
     return Outcome::Unavailable;
   }
   const std::string lockPath = directoryOf(target) + "/." + baseNameOf(target) + ".lock";
@@ -220,7 +220,7 @@ EstimateFileLock::Outcome EstimateFileLock::acquire(const std::string& path, std
     // user's keihi must be able to open the lock to be turned away by it.
     const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-      *error = fileErrorReason(errno);
+      *error = failureReason(errno);
       return Outcome::Unavailable;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -230,7 +230,7 @@ EstimateFileLock::Outcome EstimateFileLock::acquire(const std::string& path, std
         *error = "ほかの keihi がこのファイルを開いています";
         return Outcome::HeldElsewhere;
       }
-      *error = fileErrorReason(lockErrno);
+      *error = failureReason(lockErrno);
       return Outcome::Unavailable;
     }
     struct stat held {};
