@@ -6,12 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/discarding_console.h"
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
 #include "app/report_printing.h"
 #include "app/report_text_sink.h"
-#include "platform/pdf_report.h"
+#include "platform/ending_signals.h"
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
 #include "platform/report_files_sink.h"
@@ -34,12 +33,11 @@ int printText(const CommandLine& line) {
   OutputBuffer out(STDOUT_FILENO);
   ReportTextSink sink(out);
   PrinterStream printer(sink);
-  DiscardingConsole console;
   InputTally tally;
   forEachEstimate(
       line.files,
       [&](std::string_view, const EstimateDocument& document) {
-        printOneReport(document.estimate, printOptions(line, document), console, printer);
+        printOneReport(document.estimate, printOptions(line, document), printer);
         return out.error() == 0;
       },
       &tally);
@@ -48,29 +46,25 @@ int printText(const CommandLine& line) {
 
 int printFiles(const CommandLine& line) {
   OutputBuffer out(STDOUT_FILENO);
+  catchEndingSignals(nullptr);
   PrnFileSink prn;
-  // The PDF writer of the screens, watched so that a report whose PDF
-  // failed counts as not written.
-  bool pdfWritten = false;
-  ReportFilesSink files(prn, [&pdfWritten](const std::string& path, PaperSize paper,
-                                           std::string_view bytes, std::string* error) {
-    pdfWritten = writeReportPdf(path, paper, bytes, error);
-    return pdfWritten;
-  });
+  ReportFilesSink files(prn);
   PrinterStream printer(files);
-  DiscardingConsole console;
+  // The PDF writer is loaded while the first estimate is read.
+  printer.prepareReport();
   InputTally tally;
   bool failed = false;
   forEachEstimate(
       line.files,
       [&](std::string_view, const EstimateDocument& document) {
-        pdfWritten = false;
-        out.text() +=
-            printOneReport(document.estimate, printOptions(line, document), console, printer);
+        // A signal that would end the run waits until the report's files
+        // are whole (or gone).
+        const EndingSignalHold hold;
+        out.text() += printOneReport(document.estimate, printOptions(line, document), printer);
         out.text() += '\n';
         // The status line is the only news of the report: out at once.
         out.flush();
-        if (!prn.lastReportWritten() || !pdfWritten) failed = true;
+        if (!files.lastReportWritten()) failed = true;
         return true;
       },
       &tally);

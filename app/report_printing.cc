@@ -2,9 +2,10 @@
 
 #include "output/report.h"
 
-std::string printOneReport(const Estimate& estimate, const PrintOptions& options, Console& console,
+std::string printOneReport(const Estimate& estimate, const PrintOptions& options,
                            Printer& printer) {
-  printer.setPaper(reportPaper(options));
-  printReport(estimate, options, console, printer);
+  const ReportLayout layout = reportLayout(options);
+  printer.setPaper(layout.paper);
+  printReport(estimate, layout, printer);
   return printer.reportStatusLine();
 }

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "estimate_file/estimate_file.h"
 #include "platform/console.h"
+#include "platform/ending_signals.h"
 #include "platform/open_console.h"
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
@@ -14,12 +15,14 @@
 
 namespace {
 
-void runScreens(EstimateStore* store) {
+// The exit status: 1 when the screen's output could not all be written.
+int runScreens(EstimateStore* store) {
   std::unique_ptr<Console> console = openConsole();
   PrnFileSink prn;
   ReportFilesSink files(prn);
   PrinterStream printer(files);
   runProgram(*console, printer, store);
+  return console->finishOutput() ? 0 : 1;
 }
 
 int refuse(const std::string& path, const std::string& reason) {
@@ -30,10 +33,7 @@ int refuse(const std::string& path, const std::string& reason) {
 }  // namespace
 
 int runScreensCommand(const std::string& path) {
-  if (path.empty()) {
-    runScreens(nullptr);
-    return 0;
-  }
+  if (path.empty()) return runScreens(nullptr);
 
   std::string error;
   EstimateFileLock lock;
@@ -49,9 +49,14 @@ int runScreensCommand(const std::string& path) {
   if (!readEstimateFile(path, &store.start, &missing, &error)) return refuse(path, error);
   store.name = path;
   store.save = [&path](const EstimateDocument& document, std::string* reason) {
+    // A signal that would end the run waits for the rename, so that no
+    // temporary file is left beside the estimate.
+    const EndingSignalHold hold;
     return saveEstimateFile(path, document, reason);
   };
-  store.backup = [&path](std::string* reason) { return backupEstimateFile(path, reason); };
-  runScreens(&store);
-  return 0;
+  store.backup = [&path](std::string* reason) {
+    const EndingSignalHold hold;
+    return backupEstimateFile(path, reason);
+  };
+  return runScreens(&store);
 }

@@ -56,6 +56,7 @@ void ReportFilesSink::write(std::string_view bytes) {
 void ReportFilesSink::finishReport() {
   prn_.finishReport();
   status_ = prn_.statusLine();
+  lastWritten_ = false;
   // A report that did not reach the .prn file was not printed: no PDF either.
   if (prn_.lastReportWritten()) {
     if (prn_.filePath() != prnPath_) {
@@ -75,7 +76,10 @@ std::string ReportFilesSink::writePdf(const std::string& path) {
   for (int suffix = 1; suffix <= kMaxPdfSuffix; ++suffix) {
     const std::string candidate = pdfPathWithSuffix(path, suffix);
     if (nameTaken(candidate)) continue;
-    if (writePdf_(candidate, paper_, report_, &error)) return "、" + baseName(candidate);
+    if (writePdf_(candidate, paper_, report_, &error)) {
+      lastWritten_ = true;
+      return "、" + baseName(candidate);
+    }
     // Taken while the page was made: the next name. Any other failure
     // would fail again.
     if (!nameTaken(candidate)) break;

@@ -32,6 +32,8 @@ class ReportFilesSink : public PrinterSink {
   // Starts loading the PDF module, when it is the writer.
   void prepareReport() override;
   std::string statusLine() const override { return status_; }
+  // Whether the last finished report went into the .prn file and its PDF.
+  bool lastReportWritten() const { return lastWritten_; }
 
  private:
   // Writes the report under path, or under its -2, -3 ... form when path is
@@ -46,4 +48,5 @@ class ReportFilesSink : public PrinterSink {
   std::string prnPath_;  // the .prn file the counted reports went into
   int reports_ = 0;      // reports in that file
   std::string status_;
+  bool lastWritten_ = false;
 };

@@ -52,7 +52,7 @@ else
   for n in 1 2 3 4; do
     pdf=${prn[0]%.prn}-$n.pdf
     line="    印刷先: ${prn[0]}、$pdf"
-    if [[ ${status[n - 1]:-} != "$line" && ${status[n - 1]:-} != "    印刷先: ${prn[0]}（PDFは作成できません: "* ]]; then
+    if [[ ${status[n - 1]:-} != "$line" && ${status[n - 1]:-} != "    印刷先: ${prn[0]}（PDFなし: "* ]]; then
       fail "status line $n: '${status[n - 1]:-}', expected '$line'"
     fi
   done

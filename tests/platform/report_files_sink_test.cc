@@ -91,6 +91,7 @@ TEST_F(ReportFilesSinkTest, EachReportGoesToThePrnFileAndToItsOwnPdf) {
   EXPECT_EQ(calls_[1].bytes, "second\r\n\x0C\r\n");
   // The paper changes nothing in the printer stream.
   EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500.prn"), "first\r\n\x0C\r\nsecond\r\n\x0C\r\n");
+  EXPECT_TRUE(files.lastReportWritten());
 }
 
 TEST_F(ReportFilesSinkTest, APdfThatCannotBeWrittenIsSaidOnTheSameLine) {
@@ -102,6 +103,7 @@ TEST_F(ReportFilesSinkTest, APdfThatCannotBeWrittenIsSaidOnTheSameLine) {
   printReport(printer, "first");
   EXPECT_EQ(printer.reportStatusLine(),
             "    印刷先: keihi-20261220-221500.prn（PDFなし: 空き容量がありません）");
+  EXPECT_FALSE(files.lastReportWritten()) << "a report without its PDF is not whole";
 }
 
 TEST_F(ReportFilesSinkTest, AReportTheFileCouldNotTakeGetsNoPdf) {
@@ -114,6 +116,7 @@ TEST_F(ReportFilesSinkTest, AReportTheFileCouldNotTakeGetsNoPdf) {
   printReport(printer, "first");
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(printer.reportStatusLine().rfind("    印刷できませんでした: ", 0), 0U);
+  EXPECT_FALSE(files.lastReportWritten());
 }
 
 // A PDF name already taken, by a file or by a link to nowhere, is passed
