@@ -17,9 +17,6 @@
 
 namespace {
 
-// The lowest direct cost the input menu lets through to the calculation.
-constexpr double kLowestDirectCost = 1000;
-
 bool isCsvName(std::string_view name) {
   if (name == "-") return true;
   if (name.size() < 4) return false;

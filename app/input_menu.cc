@@ -8,6 +8,7 @@
 
 #include "app/answer.h"
 #include "app/input_menu_texts.h"
+#include "calc/calculation.h"
 #include "output/formats.h"
 #include "platform/sjis.h"
 
@@ -19,9 +20,6 @@ constexpr int kMenuColour = 3;
 constexpr int kCommandPromptColour = 6;
 constexpr int kEntryColour = 7;
 constexpr int kWarningColour = 20;  // red, blinking
-
-// The lowest direct cost the calculation accepts.
-constexpr double kLowestDirectCost = 1000;
 
 // An amount item of the menu: its commands, its label (also the prompt of
 // its entry) and its field.

@@ -16,9 +16,6 @@ namespace {
 constexpr std::string_view kResultsTable = "results";
 constexpr std::string_view kNoResultsComment =
     "計算結果: 直接工事費が 1,000 円未満か、計算できない値があるため、書いていない。";
-// The lowest direct cost that the input menu lets through to a calculation.
-constexpr double kLowestDirectCost = 1000;
-
 std::string located(std::uint32_t line, std::string_view key, std::string_view reason) {
   std::string text = std::to_string(line);
   text += ": ";
