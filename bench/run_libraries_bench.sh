@@ -2,7 +2,7 @@
 # The shared libraries a built keihi maps (LD_DEBUG=libs, one "calling init"
 # per library): in a plain-mode session to the result screen that prints
 # nothing (all that is mapped before a first report), in the same session
-# with one report, and for `keihi calc` where the program has it. Says which
+# with one report, and for `keihi calc` over a small CSV. Says which
 # of them belong to the PDF stack or to curses. Figures only.
 # Usage: bench/run_libraries_bench.sh [BUILD_DIR]
 set -euo pipefail
@@ -39,12 +39,9 @@ run_plain 'N\n2\n12000000\n計算\nN\nQ\n' "$scratch/no-report"
 count "session to the result screen, no report" "$scratch/no-report"
 run_plain 'N\n2\n12000000\n計算\nY\n1\n1\nQ\n' "$scratch/report"
 count "the same session with one report (B4)" "$scratch/report"
-# A keihi without the command ignores its arguments and runs the screens, whose
-# text never names "calc".
-if help=$("$keihi" calc --help 2>&1 </dev/null) && grep -q calc <<<"$help"; then
-  LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/calc" "$keihi" calc --help >/dev/null 2>&1 </dev/null
-  cat "$scratch"/calc.* >"$scratch/calc"
-  count "keihi calc --help" "$scratch/calc"
-else
-  echo "  keihi calc: not in this build (keihi calc --help shows no help); skipped"
-fi
+# keihi calc over a CSV of two estimates, one with a Japanese name (the
+# Shift-JIS check of names), as a script would run it.
+printf 'projectName,directCost\n工事,12000000\nplain,35000000\n' >"$scratch/estimates.csv"
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$scratch/calc" "$keihi" calc "$scratch/estimates.csv" >/dev/null 2>&1 </dev/null
+cat "$scratch"/calc.* >"$scratch/calc"
+count "keihi calc on a CSV of two estimates" "$scratch/calc"
