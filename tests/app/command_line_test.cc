@@ -28,6 +28,13 @@ Parsed parse(std::vector<std::string> args) {
   return parsed;
 }
 
+// The line as typed, for the failing case's name.
+std::string commandText(const std::vector<std::string>& args) {
+  std::string text = "keihi";
+  for (const std::string& arg : args) text += " " + arg;
+  return text;
+}
+
 struct AcceptedCase {
   std::vector<std::string> args;
   Command command;
@@ -56,9 +63,7 @@ TEST(CommandLineTest, CommandsAndTheirFiles) {
       {{"-V"}, Command::Version, {}},
   };
   for (const AcceptedCase& row : cases) {
-    std::string name;
-    for (const std::string& arg : row.args) name += " " + arg;
-    SCOPED_TRACE("keihi" + name);
+    SCOPED_TRACE(commandText(row.args));
     const Parsed parsed = parse(row.args);
     ASSERT_TRUE(parsed.ok) << parsed.error.problem;
     EXPECT_EQ(parsed.line.command, row.command);
@@ -144,9 +149,7 @@ TEST(CommandLineTest, UsageErrorsNameTheProblemAndTheUsage) {
       {{"print", "--format", "csv", "x"}, "unknown option '--format'", kPrintUsage},
   };
   for (const RefusedCase& row : cases) {
-    std::string name;
-    for (const std::string& arg : row.args) name += " " + arg;
-    SCOPED_TRACE("keihi" + name);
+    SCOPED_TRACE(commandText(row.args));
     const Parsed parsed = parse(row.args);
     ASSERT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.error.problem, row.problem);
