@@ -13,7 +13,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  tmux poppler-utils procps locales
+  tmux poppler-utils procps locales time
 )
 # The estimators' own locales, in which the tests run the program too.
 test_locales=(ja_JP.UTF-8:UTF-8 ja_JP.eucJP:EUC-JP)

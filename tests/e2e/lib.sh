@@ -16,9 +16,12 @@ fi
 KEIHI=$(realpath "$KEIHI")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
+# shellcheck source=wait_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+
 # Every run is bounded: a program that loops or waits on a closed input
 # is killed and reported as timed out.
-readonly E2E_TIMEOUT=10
+readonly E2E_TIMEOUT=$E2E_DEADLINE
 
 # Texts the tests that source this file look for.
 # shellcheck disable=SC2034
@@ -262,40 +265,13 @@ expect_reports() {
 }
 
 # max_rss_kb INPUT: runs the program on INPUT (output discarded) and
-# prints its largest resident set in kilobytes; RC as run_keihi.
+# prints its largest resident set in kilobytes, as time(1) measures it; RC
+# as run_keihi.
 max_rss_kb() {
   local input=$1
-  if [[ -x /usr/bin/time ]]; then
-    timeout "$E2E_TIMEOUT" /usr/bin/time -f %M -o rss.txt "$KEIHI" <"$input" >/dev/null 2>&1
-    RC=$?
-    tail -n 1 rss.txt
-    return
-  fi
-  # Without time(1): the high-water mark of the running process, sampled
-  # until it ends (the program holds its largest memory while it waits for
-  # the next line, so the input is fed slowly through a FIFO).
-  local fifo=rss.fifo pid hwm=0 value
-  mkfifo "$fifo"
-  "$KEIHI" <"$fifo" >/dev/null 2>&1 &
-  pid=$!
-  { cat "$input"; sleep 1; } >"$fifo" &
-  local feeder=$!
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
-    value=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-    if [[ -n $value ]] && ((value > hwm)); then hwm=$value; fi
-    sleep 0.02
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    RC=124
-  else
-    wait "$pid"
-    RC=$?
-  fi
-  wait "$feeder" 2>/dev/null
-  rm -f "$fifo"
-  echo "$hwm"
+  timeout "$E2E_TIMEOUT" /usr/bin/time -f %M -o rss.txt "$KEIHI" <"$input" >/dev/null 2>&1
+  RC=$?
+  tail -n 1 rss.txt
 }
 
 # expect_refused WHAT FILE ECHO [MESSAGE...]: every line of FILE that is
@@ -327,7 +303,12 @@ expect_refused() {
 start_fed() {
   E2E_FED_OUT=$2
   mkfifo answers.fifo
-  (cd "$1" && exec timeout "$E2E_TIMEOUT" "$KEIHI") <answers.fifo >"$E2E_FED_OUT" 2>"$E2E_FED_OUT.err" &
+  # The output files are made before the program starts: the child opens
+  # them only once the input FIFO is open at both ends, which may be after
+  # the first wait reads them.
+  : >"$E2E_FED_OUT"
+  : >"$E2E_FED_OUT.err"
+  (cd "$1" && exec timeout "$E2E_TIMEOUT" "$KEIHI") >>"$E2E_FED_OUT" 2>>"$E2E_FED_OUT.err" <answers.fifo &
   E2E_FED_PID=$!
   on_exit "kill $E2E_FED_PID 2>/dev/null"
   # Should the program end early, feeding it fails instead of killing the
@@ -340,15 +321,18 @@ feed() { answers "$@" >&3; }
 
 asked() { Q=$1 awk 'index($0, ENVIRON["Q"]) == 1 { n++ } END { print n + 0 }' "$E2E_FED_OUT"; }
 
+# Asked often enough, or the program has ended (the caller then reports).
+asked_or_ended() {
+  (($(asked "$1") >= $2)) || ! kill -0 "$E2E_FED_PID" 2>/dev/null
+}
+
 wait_asked() {
-  local question=$1 times=$2 deadline=$((SECONDS + E2E_TIMEOUT))
-  while (($(asked "$question") < times)); do
-    if ((SECONDS >= deadline)) || ! kill -0 "$E2E_FED_PID" 2>/dev/null; then
-      fail "'$question' was not asked $times time(s); the output ends: $(tail -n 3 "$E2E_FED_OUT")"
-      return 1
-    fi
-    sleep 0.05
-  done
+  local question=$1 times=$2
+  if ! wait_until_within "'$question' asked $times time(s)" "$E2E_TIMEOUT" asked_or_ended "$question" "$times" ||
+    (($(asked "$question") < times)); then
+    fail "'$question' was not asked $times time(s); the output ends: $(tail -n 3 "$E2E_FED_OUT")"
+    return 1
+  fi
 }
 
 end_fed() {

@@ -140,7 +140,12 @@ expect_row 25 "$labels"
 tm pipe-pane -t "$pane" "cat >>$work/keystroke.log"
 type_text "q"
 wait_for "入力? q"
-sleep 0.2
+# Closed only once the echo has reached the log and the demo is back
+# waiting for input, so that all it wrote for the keystroke is counted.
+logged() { grep -q q "$work/keystroke.log"; }
+wait_until "the echo of q in the pane's output" logged
+waiting() { [[ "$(sed 's/.*) //' "/proc/$(cat "$work/pid")/stat" | cut -d' ' -f1)" == S ]]; }
+wait_until "the demo waiting for the next key" waiting
 tm pipe-pane -t "$pane"
 bytes=$(wc -c <"$work/keystroke.log")
 ((bytes > 0 && bytes <= 16)) || fail "one keystroke wrote $bytes bytes: $(cat -v "$work/keystroke.log")"

@@ -11,8 +11,12 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 command -v tmux >/dev/null || { echo "tmux is needed for this test" >&2; exit 1; }
 command -v perl >/dev/null || { echo "perl is needed for this test" >&2; exit 1; }
 
-work=$(mktemp -d)
-socket=keihi-$$
+# shellcheck source=wait_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/keihi-tmux.XXXXXX")
+# A server of this test's own, named after its unique directory.
+socket=${work##*/}
 pane=k:0
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 cleanup() {
@@ -108,15 +112,11 @@ fail() {
   exit 1
 }
 
-# Polls until the command succeeds, for at most ten seconds.
+# Polls until the command succeeds; fails the test at the deadline.
 wait_until() {
   local what=$1
   shift
-  local deadline=$((SECONDS + 10))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for $what"
-    sleep 0.05
-  done
+  wait_until_within "$what" "$E2E_DEADLINE" "$@" || fail "timed out waiting for $what"
 }
 shows() { screen | grep -qF -- "$1"; }
 wait_for() { wait_until "\"$1\"" shows "$1"; }
@@ -140,22 +140,19 @@ rows_match() {
 # Waits until rows first.. are the expected ones; on time-out names every
 # row that differs.
 expect_rows_in() {
-  local take=$1 first=$2 expected=$3 deadline=$((SECONDS + 10))
-  until rows_match "$first" "$expected" "$take"; do
-    if ((SECONDS >= deadline)); then
-      local got
-      got=$($take)
-      local n=$first line
-      while IFS= read -r line; do
-        local have
-        have=$(sed -n "${n}p" <<<"$got")
-        [[ "$have" == "$line" ]] || printf 'row %d:\n  expected [%s]\n  got      [%s]\n' "$n" "$line" "$have" >&2
-        n=$((n + 1))
-      done <<<"$expected"
-      fail "the rows from $first are not as expected"
-    fi
-    sleep 0.05
-  done
+  local take=$1 first=$2 expected=$3
+  if ! wait_until_within "rows from $first" "$E2E_DEADLINE" rows_match "$first" "$expected" "$take"; then
+    local got
+    got=$($take)
+    local n=$first line
+    while IFS= read -r line; do
+      local have
+      have=$(sed -n "${n}p" <<<"$got")
+      [[ "$have" == "$line" ]] || printf 'row %d:\n  expected [%s]\n  got      [%s]\n' "$n" "$line" "$have" >&2
+      n=$((n + 1))
+    done <<<"$expected"
+    fail "the rows from $first are not as expected"
+  fi
 }
 # Expected rows as text (rows compare without trailing blanks).
 expect_rows() { expect_rows_in screen "$1" "$(sed 's/ *$//' <<<"$2")"; }
