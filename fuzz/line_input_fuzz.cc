@@ -256,9 +256,22 @@ void checkNumber(std::string_view line, NumberWidth width, const std::optional<s
   CHECK(std::isfinite(narrow));
   CHECK(answer.value == static_cast<double>(narrow) + 0.0);
   CHECK(static_cast<double>(static_cast<float>(answer.value)) == answer.value);
+  // The shortest text of the largest float (3.4028235e+38) stands for more
+  // than the largest float, so it is refused as too large like any such
+  // decimal; the exact decimal of every float reads back as itself.
   const std::string text = shortest(static_cast<float>(answer.value));
   const NumberAnswer reread = readNumberAnswer(text, width);
-  CHECK(reread.outcome == LineOutcome::Accepted && reread.value == answer.value);
+  if (std::fabs(std::strtod(text.c_str(), nullptr)) > FLT_MAX) {
+    CHECK(std::fabs(answer.value) == FLT_MAX);
+    CHECK(reread.outcome == LineOutcome::TooLarge);
+  } else {
+    CHECK(reread.outcome == LineOutcome::Accepted && reread.value == answer.value);
+  }
+  char exact[256];
+  const int length = std::snprintf(exact, sizeof exact, "%.160g", answer.value);
+  CHECK(length > 0 && static_cast<std::size_t>(length) < sizeof exact);
+  const NumberAnswer exactReread = readNumberAnswer(exact, width);
+  CHECK(exactReread.outcome == LineOutcome::Accepted && exactReread.value == answer.value);
 }
 
 void checkNumbers(std::string_view line) {
