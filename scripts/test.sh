@@ -47,8 +47,9 @@ if step "configuring build-test" configure &&
     fi
     # Each skipped test with the reason it gave.
     awk '/<testcase / && /status="notrun"/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); want = 1; next }
-         want && /^SKIP: / { print "keihi: skipped " name ": " substr($0, 7); want = 0; next }
-         want && /: Skipped$/ { getline; print "keihi: skipped " name ": " $0; want = 0; next }
+         want { line = $0; sub(/^[ \t]*<system-out>/, "", line) }
+         want && line ~ /^SKIP: / { print "keihi: skipped " name ": " substr(line, 7); want = 0; next }
+         want && line ~ /: Skipped$/ { getline; print "keihi: skipped " name ": " $0; want = 0; next }
          want && /<\/testcase>/ { print "keihi: skipped " name; want = 0 }' "$junit"
   fi
 fi
