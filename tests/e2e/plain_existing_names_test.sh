@@ -8,8 +8,10 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-# Names for the seconds from now on: far more than a run takes.
-readonly SECONDS_AHEAD=12
+# Names for the seconds from now on, up to past the latest end of both
+# runs, each bounded by E2E_TIMEOUT, so that however busy the machine the
+# report's second is one of them.
+readonly SECONDS_AHEAD=$((2 * E2E_TIMEOUT + 30))
 stamps=()
 now=$(date +%s)
 for ((i = 0; i < SECONDS_AHEAD; i++)); do stamps+=("$(date -d "@$((now + i))" +%Y%m%d-%H%M%S)"); done

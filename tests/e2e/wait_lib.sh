@@ -19,6 +19,6 @@ wait_until_within() {
       printf 'timed out after %ss waiting for %s\n' "$seconds" "$what" >&2
       return 1
     fi
-    sleep 0.02
+    sleep 0.05
   done
 }
