@@ -303,9 +303,8 @@ expect_refused() {
 start_fed() {
   E2E_FED_OUT=$2
   mkfifo answers.fifo
-  # The output files are made before the program starts: the child opens
-  # them only once the input FIFO is open at both ends, which may be after
-  # the first wait reads them.
+  # The output files are made here, before start_fed returns: the child
+  # may not have run its own redirections yet when the first wait reads.
   : >"$E2E_FED_OUT"
   : >"$E2E_FED_OUT.err"
   (cd "$1" && exec timeout "$E2E_TIMEOUT" "$KEIHI") >>"$E2E_FED_OUT" 2>>"$E2E_FED_OUT.err" <answers.fifo &
