@@ -93,18 +93,6 @@ mount_small_device() {
 
 # --- Runs that act while the program runs ---
 
-# waits until FILE exists, or fails saying so.
-wait_for_file() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [[ -e $1 ]]; do
-    if ((SECONDS >= deadline)); then
-      fail "$1 did not appear"
-      return 1
-    fi
-    sleep 0.05
-  done
-}
-
 # change_between_reports CHANGE: one report, then CHANGE (a command given
 # the report file's name) done to its file by someone else, then a second
 # report. The changed file must be left as the change made it, and the
@@ -114,7 +102,6 @@ change_between_reports() {
   local change=$1
   cd .. || return
   start_fed work fed.out
-  wait_for_file fed.out || return
   feed "${road[@]}"
   wait_asked "$FINAL_QUESTION" 1 || return
   local first
@@ -152,14 +139,8 @@ close_output_after_report() {
   local pid=$!
   exec 3>../in.fifo
   answers "${road[@]}" >&3
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until compgen -G 'keihi-*.pdf' >/dev/null; do
-    if ((SECONDS >= deadline)); then
-      fail "$ROW: no PDF appeared"
-      break
-    fi
-    sleep 0.05
-  done
+  pdf_made() { compgen -G 'keihi-*.pdf' >/dev/null; }
+  wait_until_within "the report's PDF" "$E2E_TIMEOUT" pdf_made || fail "$ROW: no PDF appeared"
   exec 4<&-
   # The program may have ended already, at its first write.
   (trap '' PIPE && answers Y >&3) 2>/dev/null
