@@ -206,8 +206,10 @@ done
 # --- Ctrl-Z, resume, and Ctrl-D as the end of input --------------------------
 start_run
 type_text "ab"
-press C-z
-wait_for "Stopped"
+# Both letters read by the demo, or the one it has not read yet would go
+# to the shell once the demo stops.
+wait_until "the typed letters" row_is 10 "入力? ab"
+suspend_to_shell
 press "fg" Enter
 wait_until "the console drawn again on resume" row_is 10 "入力? ab"
 expect_row 3 "  端末コンソールの試験　Ｖｅｒ．３．０"

@@ -51,8 +51,7 @@ wait_prompt "$menu_prompt"
 type_text "2"
 wait_for "${menu_prompt}2"
 menu=$(marked_screen)
-press C-z
-wait_for "Stopped"
+suspend_to_shell
 press "fg" Enter
 wait_until "the menu drawn again on resume" same_screen "$menu"
 press Enter

@@ -159,6 +159,19 @@ expect_rows() { expect_rows_in screen "$1" "$(sed 's/ *$//' <<<"$2")"; }
 # Expected rows written with colour marks.
 expect_marked_rows() { expect_rows_in marked_screen "$1" "$(canonical_marks <<<"$2")"; }
 
+# Ctrl-Z to the program in the pane; returns once the shell has reported
+# the stop and stands at its prompt, so that what is typed next is the
+# shell's.
+suspend_to_shell() {
+  press C-z
+  stopped_at_prompt() {
+    local r
+    r=$(row_of "Stopped")
+    [[ -n $r ]] && row_is $((r + 1)) '$'
+  }
+  wait_until "the shell's prompt below its report of the stop" stopped_at_prompt
+}
+
 # Typing: literal text, then named keys.
 type_text() { tm send-keys -t "$pane" -l -- "$1"; }
 press() { tm send-keys -t "$pane" "$@"; }
