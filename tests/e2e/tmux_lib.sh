@@ -164,10 +164,12 @@ expect_marked_rows() { expect_rows_in marked_screen "$1" "$(canonical_marks <<<"
 # shell's.
 suspend_to_shell() {
   press C-z
+  # The prompt may be written over an old row without clearing it, so the
+  # cursor right after "$ " on the row below the report is what tells.
   stopped_at_prompt() {
     local r
     r=$(row_of "Stopped")
-    [[ -n $r ]] && row_is $((r + 1)) '$'
+    [[ -n $r && "$(row $((r + 1)))" == '$'* && "$(cursor)" == "2,$r" ]]
   }
   wait_until "the shell's prompt below its report of the stop" stopped_at_prompt
 }
