@@ -144,7 +144,7 @@ wait_for "入力? q"
 # waiting for input, so that all it wrote for the keystroke is counted.
 logged() { grep -q q "$work/keystroke.log"; }
 wait_until "the echo of q in the pane's output" logged
-waiting() { [[ "$(sed 's/.*) //' "/proc/$(cat "$work/pid")/stat" | cut -d' ' -f1)" == S ]]; }
+waiting() { [[ "$(process_state "$(cat "$work/pid")")" == S ]]; }
 wait_until "the demo waiting for the next key" waiting
 tm pipe-pane -t "$pane"
 bytes=$(wc -c <"$work/keystroke.log")
@@ -209,7 +209,7 @@ type_text "ab"
 # Both letters read by the demo, or the one it has not read yet would go
 # to the shell once the demo stops.
 wait_until "the typed letters" row_is 10 "入力? ab"
-suspend_to_shell
+suspend_to_shell "$(cat "$work/pid")"
 press "fg" Enter
 wait_until "the console drawn again on resume" row_is 10 "入力? ab"
 expect_row 3 "  端末コンソールの試験　Ｖｅｒ．３．０"

@@ -51,7 +51,7 @@ wait_prompt "$menu_prompt"
 type_text "2"
 wait_for "${menu_prompt}2"
 menu=$(marked_screen)
-suspend_to_shell
+suspend_to_shell "$(keihi_pid)"
 press "fg" Enter
 wait_until "the menu drawn again on resume" same_screen "$menu"
 press Enter

@@ -159,19 +159,17 @@ expect_rows() { expect_rows_in screen "$1" "$(sed 's/ *$//' <<<"$2")"; }
 # Expected rows written with colour marks.
 expect_marked_rows() { expect_rows_in marked_screen "$1" "$(canonical_marks <<<"$2")"; }
 
-# Ctrl-Z to the program in the pane; returns once the shell has reported
-# the stop and stands at its prompt, so that what is typed next is the
-# shell's.
+# The state letter of a process (R, S, T for stopped, ...).
+process_state() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f1; }
+
+# Ctrl-Z to the program PID in the pane; returns once it has stopped (all
+# it writes on its way out of the screen is written) and the shell has
+# reported the stop, so that what is typed next is the shell's.
 suspend_to_shell() {
+  local pid=$1
   press C-z
-  # The prompt may be written over an old row without clearing it, so the
-  # cursor right after "$ " on the row below the report is what tells.
-  stopped_at_prompt() {
-    local r
-    r=$(row_of "Stopped")
-    [[ -n $r && "$(row $((r + 1)))" == '$'* && "$(cursor)" == "2,$r" ]]
-  }
-  wait_until "the shell's prompt below its report of the stop" stopped_at_prompt
+  stopped() { [[ "$(process_state "$pid")" == T ]] && shows "Stopped"; }
+  wait_until "the program stopped and the shell's report of it" stopped
 }
 
 # Typing: literal text, then named keys.
