@@ -35,8 +35,8 @@ on_exit "kill -KILL $pid 2>/dev/null"
 # Once the program opens the font configuration (a writer can open the pipe
 # only then), SIGTERM goes to it, and then the configuration: the system's.
 perl -MFcntl -e '
-  my ($fifo, $pid) = @ARGV;
-  my $deadline = time + 10;
+  my ($fifo, $pid, $seconds) = @ARGV;
+  my $deadline = time + $seconds;
   my $w;
   until (sysopen($w, $fifo, O_WRONLY | O_NONBLOCK)) {
     exit 2 if time > $deadline;
@@ -48,7 +48,7 @@ perl -MFcntl -e '
   print $w qq(<?xml version="1.0"?><fontconfig><include>/etc/fonts/fonts.conf</include></fontconfig>\n);
   close $w;
   exit 0;
-' "$E2E_DIR/fonts.conf" "$pid" || fail "the program did not open its font configuration (perl: $?)"
+' "$E2E_DIR/fonts.conf" "$pid" "$E2E_TIMEOUT" || fail "the program did not open its font configuration (perl: $?)"
 wait "$pid" && RC=0 || RC=$?
 expect_status "SIGTERM while writing a report" 143
 expect_whole_report "SIGTERM while writing a report" during
@@ -70,11 +70,9 @@ for stop in final first; do
   else
     question="区分の番号"
   fi
-  deadline=$((SECONDS + 10))
-  until grep -qF -- "$question" "$stop.out"; do
-    ((SECONDS < deadline)) || { fail "$stop: the question never came"; break; }
-    sleep 0.05
-  done
+  question_came() { grep -qF -- "$question" "$stop.out" 2>/dev/null; }
+  wait_until_within "'$question' in $stop.out" "$E2E_TIMEOUT" question_came ||
+    fail "$stop: the question never came"
   kill -TERM "$pid"
   wait "$pid" && RC=0 || RC=$?
   exec 3>&-
