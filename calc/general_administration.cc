@@ -22,6 +22,6 @@ static_assert(tiersAreConsistent(generalAdministrationTable));
 }  // namespace
 
 void computeGeneralAdministration(Estimate& estimate) {
-  estimate.results.generalAdministration =
-      applyRateTiers(estimate.results.constructionCost, generalAdministrationTable);
+  applyRateTiers(estimate.results.constructionCost, generalAdministrationTable,
+                 estimate.results.generalAdministration);
 }

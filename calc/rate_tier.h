@@ -63,13 +63,49 @@ inline double truncateToThousand(double x) {
 }
 
 // The row that holds the base: the first whose bound holds it, the last row
-// above every bound (and for NaN). REQUIRES: a non-empty table.
-const RateTier& rateTierFor(double base, std::span<const RateTier> table);
+// above every bound (and for NaN). REQUIRES: a non-empty table. Inline, as
+// each table is a constant its callers can unroll.
+inline const RateTier& rateTierFor(double base, std::span<const RateTier> table) {
+  // A base on a bound belongs to the tier that ends there; a base the
+  // comparisons never meet (above every bound, or NaN) takes the last row.
+  for (const RateTier& candidate : table) {
+    if (candidate.upperBound >= base) return candidate;
+  }
+  return table.back();
+}
 
-// Evaluates the table for the base: the first row whose bound holds the base
-// (the last row above every bound), its rate or fixed amount, the minimum
-// when the amount is strictly below it, then the truncation.
-ItemResult applyRateTiers(double base, std::span<const RateTier> table);
+// Evaluates the table for the base into item: the first row whose bound
+// holds the base (the last row above every bound), its rate or fixed amount,
+// the minimum when the amount is strictly below it, then the truncation.
+// Written in place and inline: an item returned by value came back through a
+// temporary whose copy into the results read across the separate stores that
+// had just written it, which the processor cannot forward, a stall on the
+// calculation's one chain of steps.
+inline void applyRateTiers(double base, std::span<const RateTier> table, ItemResult& item) {
+  item = ItemResult{};
+  if (table.empty()) return;
+  const RateTier* row = &rateTierFor(base, table);
+
+  double amount = 0;
+  if (row->rate) {
+    amount = std::floor(base * *row->rate);
+    item.formulaText = row->rateText;
+  } else {
+    amount = row->fixedAmount.value_or(0);
+    item.formulaText = row->rateText;
+    item.limitApplied = row->fixedIsLimit;
+  }
+
+  // The minimum test comes before the truncation: an amount equal to the
+  // minimum keeps the rate text and no flag.
+  if (row->minimumAmount && amount < *row->minimumAmount) {
+    amount = *row->minimumAmount;
+    item.formulaText = row->minimumText;
+    item.limitApplied = true;
+  }
+
+  item.amount = truncateToThousand(amount);
+}
 
 // Whether a table is well formed: rising bounds ending unbounded, one of rate
 // and fixed amount per row, and each minimum equal to the previous row's

@@ -49,7 +49,9 @@ static_assert(tiersAreConsistent(safetyTableB));
 void computeSafety(Estimate& estimate) {
   CostResults& results = estimate.results;
   results.categories.safety = categoryNumber(estimate.settings.safetyCategory, 2);
-  results.safety = results.categories.safety == 2
-                       ? applyRateTiers(results.targetAmount, safetyTableB)
-                       : applyRateTiers(results.targetAmount, safetyTableA);
+  if (results.categories.safety == 2) {
+    applyRateTiers(results.targetAmount, safetyTableB, results.safety);
+  } else {
+    applyRateTiers(results.targetAmount, safetyTableA, results.safety);
+  }
 }

@@ -19,6 +19,6 @@ static_assert(tiersAreConsistent(siteFacilitiesTable));
 }  // namespace
 
 void computeSiteFacilities(Estimate& estimate) {
-  estimate.results.siteFacilities =
-      applyRateTiers(estimate.results.targetAmount, siteFacilitiesTable);
+  applyRateTiers(estimate.results.targetAmount, siteFacilitiesTable,
+                 estimate.results.siteFacilities);
 }

@@ -45,7 +45,10 @@ void computeSiteManagement(Estimate& estimate) {
   results.siteManagementTarget =
       results.netConstructionCost - (estimate.inputs.secondaryProductsCost * 0.5);
   const bool openCut = categoryNumber(estimate.settings.transportCategory, 3) == 1;
-  results.siteManagement =
-      openCut ? applyRateTiers(results.siteManagementTarget, openCutSiteManagementTable)
-              : applyRateTiers(results.siteManagementTarget, tunnelSiteManagementTable);
+  if (openCut) {
+    applyRateTiers(results.siteManagementTarget, openCutSiteManagementTable,
+                   results.siteManagement);
+  } else {
+    applyRateTiers(results.siteManagementTarget, tunnelSiteManagementTable, results.siteManagement);
+  }
 }

@@ -20,7 +20,7 @@ static_assert(tiersAreConsistent(technicalManagementTable));
 
 void computeTechnicalManagement(Estimate& estimate) {
   CostResults& results = estimate.results;
-  results.technicalManagement = applyRateTiers(results.expenseBase, technicalManagementTable);
+  applyRateTiers(results.expenseBase, technicalManagementTable, results.technicalManagement);
   results.technicalManagementAtLimit =
       rateTierFor(results.expenseBase, technicalManagementTable).fixedAmount.has_value();
 }

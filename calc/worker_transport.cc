@@ -26,6 +26,6 @@ static_assert(tiersAreConsistent(workerTransportTable));
 }  // namespace
 
 void computeWorkerTransport(Estimate& estimate) {
-  estimate.results.workerTransport =
-      applyRateTiers(estimate.results.targetAmount, workerTransportTable);
+  applyRateTiers(estimate.results.targetAmount, workerTransportTable,
+                 estimate.results.workerTransport);
 }

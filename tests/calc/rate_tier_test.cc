@@ -8,6 +8,12 @@
 
 namespace {
 
+ItemResult applied(double base, std::span<const RateTier> table) {
+  ItemResult item;
+  applyRateTiers(base, table, item);
+  return item;
+}
+
 TEST(TruncateToThousand, FloorsToWholeThousandsTowardMinusInfinity) {
   struct Row {
     double x;
@@ -51,18 +57,18 @@ TEST(ApplyRateTiers, ChoosesTheTierEndingAtTheBoundThenTestsTheMinimumThenTrunca
       {5'000'001, 400'000, "    400,000.", true},   // fixed, a limit
       {1e300, 400'000, "    400,000.", true},
   };
-  expectItems(rows, [](double base) { return applyRateTiers(base, testTable); });
+  expectItems(rows, [](double base) { return applied(base, testTable); });
 }
 
 TEST(ApplyRateTiers, BaseNoBoundHoldsTakesTheLastRow) {
-  const ItemResult item = applyRateTiers(std::numeric_limits<double>::quiet_NaN(), testTable);
+  const ItemResult item = applied(std::numeric_limits<double>::quiet_NaN(), testTable);
   EXPECT_EQ(item.amount, 400'000);
   EXPECT_EQ(item.formulaText, "    400,000.");
   EXPECT_TRUE(item.limitApplied);
 }
 
 TEST(ApplyRateTiers, EmptyTableGivesAnEmptyItem) {
-  const ItemResult item = applyRateTiers(5'000'000, {});
+  const ItemResult item = applied(5'000'000, {});
   EXPECT_EQ(item.amount, 0);
   EXPECT_EQ(item.formulaText, "");
   EXPECT_FALSE(item.limitApplied);
