@@ -48,17 +48,17 @@ void computeEnvironment(Estimate& estimate) {
   double t = std::pow(p, kRateExponent);
   t = kRateCoefficient * t;
   t = t + 0.5;
-  const double hundredths = std::floor(t);
+  const double hundredths = floorToWhole(t);
 
   double amount = 0;
   if (category == 2) {
-    amount = std::floor((hundredths * p) / 10000);
+    amount = floorToWhole((hundredths * p) / 10000);
     results.environmentRatePercent = hundredths / 100;
     results.environment.formulaText = kCountedText;
   } else {
     double percent = hundredths / 100;
     percent = percent + kUrbanAddition;
-    amount = std::floor((percent * p) / 100);
+    amount = floorToWhole((percent * p) / 100);
     results.environmentRatePercent = percent;
     results.environment.formulaText = kUrbanText;
   }

@@ -1,6 +1,5 @@
 #include "calc/preparation.h"
 
-#include <cmath>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -38,7 +37,7 @@ constexpr PreparationTier preparationTiers[] = {
 
 void computePreparation(Estimate& estimate) {
   const double base = estimate.results.expenseBase;
-  const double p = std::floor(base / 1000);
+  const double p = floorToWhole(base / 1000);
 
   // A base on a bound belongs to the lower tier; NaN falls to the last.
   const PreparationTier* tier = &preparationTiers[std::size(preparationTiers) - 1];

@@ -3,7 +3,6 @@
 // tier's top amount (its minimum).
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -54,11 +53,18 @@ constexpr RateTier fixedRow(double upperBound, double fixedAmount, bool fixedIsL
           .fixedIsLimit = fixedIsLimit};
 }
 
+// std::floor(x), the same bits for every double (signed zeros, infinities
+// and NaN included); every floor of the calculation goes through it. With
+// SSE4.1 it is one rounding instruction; the baseline has none, and its
+// exact sequence takes about five times as long, so the program still runs
+// on any x86-64 but floors fast where it can.
+double floorToWhole(double x);
+
 // 千円未満切捨て: floor(x / 1000) × 1000, toward minus infinity for negatives.
 // Inline: every item ends with it, on the calculation's one chain of steps.
 inline double truncateToThousand(double x) {
   double q = x / 1000;
-  q = std::floor(q);
+  q = floorToWhole(q);
   return q * 1000;
 }
 
@@ -88,7 +94,7 @@ inline void applyRateTiers(double base, std::span<const RateTier> table, ItemRes
 
   double amount = 0;
   if (row->rate) {
-    amount = std::floor(base * *row->rate);
+    amount = floorToWhole(base * *row->rate);
     item.formulaText = row->rateText;
   } else {
     amount = row->fixedAmount.value_or(0);

@@ -43,16 +43,16 @@ void computeTransport(Estimate& estimate) {
   double amount = 0;
   results.transportAtFlatRate = p <= kFlatRateLimit;
   if (results.transportAtFlatRate) {
-    amount = std::floor(p * formula.flatRate);
+    amount = floorToWhole(p * formula.flatRate);
     results.transport.formulaText = formula.flatText;
   } else {
     double t = std::pow(p, formula.exponent);
     t = t * formula.coefficient;
     t = t + 0.5;
-    const double hundredths = std::floor(t);
+    const double hundredths = floorToWhole(t);
     double u = hundredths * p;
     u = u / 10000;
-    amount = std::floor(u);
+    amount = floorToWhole(u);
     results.transport.formulaText = formula.powerText;
     results.transportRatePercent = hundredths / 100;
   }
