@@ -1,6 +1,7 @@
 #include "estimate_file/number_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,38 +12,61 @@ namespace {
 // 2^63: the doubles below it in magnitude convert to int64_t exactly.
 constexpr double kInt64Limit = 9223372036854775808.0;
 
-// "00" to "99", two digits at a time.
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
-    "474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596"
-    "979899";
+static_assert(std::endian::native == std::endian::little,
+              "the digit words below are stored lowest byte first");
 
-// A whole number as plain digits. The same text as std::to_chars, written
-// for the record writers' hot path: two digits a step, one fixed copy.
+constexpr std::uint64_t kAsciiZeros = 0x3030303030303030;  // '0' in every byte
+constexpr std::uint64_t kEightDigits = 100000000;
+
+// The eight decimal digits of value (below 10^8) as one word, the first
+// digit in its lowest byte, each byte 0 to 9: split into halves of four
+// digits, then pairs, then digits, every lane at once. value / 100 is
+// value * 10486 >> 20 and value / 10 is value * 103 >> 10 over the ranges
+// of the lanes.
+std::uint64_t digitWord(std::uint64_t value) {
+  const std::uint64_t fours = value / 10000 | (value % 10000) << 32;
+  const std::uint64_t pairHigh = (fours * 10486 >> 20) & 0x0000007F0000007F;
+  const std::uint64_t pairs = pairHigh | (fours - 100 * pairHigh) << 16;
+  const std::uint64_t digitHigh = (pairs * 103 >> 10) & 0x000F000F000F000F;
+  return digitHigh | (pairs - 10 * digitHigh) << 8;
+}
+
+// Eight digits, leading zeros kept.
+char* writeEightDigits(char* at, std::uint64_t value) {
+  const std::uint64_t word = digitWord(value) + kAsciiZeros;
+  std::memcpy(at, &word, 8);
+  return at + 8;
+}
+
+// One to eight digits without leading zeros; value is 1 to 10^8 - 1. The
+// zero digits below the first one are shifted out and eight bytes stored.
+char* writeLeadingDigits(char* at, std::uint64_t value) {
+  const std::uint64_t digits = digitWord(value);
+  const int zeros = std::countr_zero(digits) / 8;
+  const std::uint64_t word = (digits + kAsciiZeros) >> (8 * zeros);
+  std::memcpy(at, &word, 8);
+  return at + 8 - zeros;
+}
+
+// A whole number as plain digits, the text of std::to_chars, written for
+// the record writers' hot path in pieces of eight digits. Stores up to 8
+// bytes beyond the digits it writes. REQUIRES: whole != 0.
 char* writeWhole(char* at, std::int64_t whole) {
   std::uint64_t rest = static_cast<std::uint64_t>(whole);
   if (whole < 0) {
     *at++ = '-';
     rest = 0 - rest;
   }
-  constexpr int kDigits = 20;  // UINT64_MAX has 20
-  char digits[2 * kDigits];
-  char* first = digits + kDigits;
-  while (rest >= 100) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * (rest % 100), 2);
-    rest /= 100;
-  }
-  if (rest >= 10) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + 2 * rest, 2);
+  if (rest < kEightDigits) return writeLeadingDigits(at, rest);
+  const std::uint64_t low = rest % kEightDigits;
+  rest /= kEightDigits;
+  if (rest < kEightDigits) {
+    at = writeLeadingDigits(at, rest);
   } else {
-    *--first = static_cast<char>('0' + rest);
+    at = writeLeadingDigits(at, rest / kEightDigits);
+    at = writeEightDigits(at, rest % kEightDigits);
   }
-  // kDigits bytes whatever the length: a copy of fixed size needs no call.
-  std::memcpy(at, first, kDigits);
-  return at + (digits + kDigits - first);
+  return writeEightDigits(at, low);
 }
 
 template <typename Number>
