@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "estimate_file/estimate_keys.h"
-#include "estimate_file/result_fields.h"
 #include "platform/failure_reason.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
@@ -55,11 +56,56 @@ struct FieldScan {
   bool ascii = true;
 };
 
-FieldScan scanField(std::string_view text) {
+// Whether any byte of the word is byte.
+constexpr bool hasByte(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+std::uint64_t load(const char* at, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, size);
+  return word;
+}
+
+// Every byte of text folded into one word by OR, with whether any of them
+// is a line break, in loads of eight, four or one byte that may overlap:
+// fields are short, and a byte loop would cost more than the rest of them.
+FieldScan quickScan(std::string_view text, bool* lineBreak) {
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t bits = 0;
+  bool breaks = false;
+  const auto take = [&](std::uint64_t word) {
+    bits |= word;
+    breaks = breaks || hasByte(word, '\n') || hasByte(word, '\r');
+  };
+  if (size >= 8) {
+    for (std::size_t pos = 0; pos + 8 < size; pos += 8) take(load(at + pos, 8));
+    take(load(at + size - 8, 8));
+  } else if (size >= 4) {
+    take(load(at, 4) | load(at + size - 4, 4) << 32);
+  } else if (size > 0) {
+    // Padding of the first byte, which is neither a break nor beyond ASCII
+    // unless the first byte is.
+    const std::uint64_t first = load(at, 1);
+    take(first | load(at + size / 2, 1) << 8 | load(at + size - 1, 1) << 16 | first << 24 |
+         first << 32 | first << 40 | first << 48 | first << 56);
+  }
+  *lineBreak = breaks;
   FieldScan scan;
+  scan.ascii = (bits & 0x8080808080808080) == 0;
+  return scan;
+}
+
+FieldScan scanField(std::string_view text) {
+  bool lineBreak = false;
+  FieldScan scan = quickScan(text, &lineBreak);
+  if (!lineBreak) return scan;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (static_cast<unsigned char>(c) >= 0x80) scan.ascii = false;
     if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
       ++scan.lineBreaks;
     }
@@ -67,27 +113,14 @@ FieldScan scanField(std::string_view text) {
   return scan;
 }
 
-// Back to the defaults, keeping the buffers of the texts: a plain copy of
-// the document would free and allocate them for every row.
+// Back to the defaults. The name's assignment keeps its buffer, and the
+// rest is plain values.
 void resetDocument(EstimateDocument& document, const EstimateDocument& defaults) {
-  std::string name = std::move(document.estimate.settings.projectName);
   document.estimate.settings = defaults.estimate.settings;
   document.estimate.inputs = defaults.estimate.inputs;
+  document.estimate.results = defaults.estimate.results;
   document.paperLayout = defaults.paperLayout;
   document.topMargin = defaults.topMargin;
-  name.clear();
-  document.estimate.settings.projectName = std::move(name);
-  CostResults& results = document.estimate.results;
-  for (const ResultField& field : resultFields()) {
-    if (field.number) results.*field.number = 0;
-    if (field.flag) results.*field.flag = false;
-    if (field.item) {
-      ItemResult& item = results.*field.item;
-      item.amount = 0;
-      item.formulaText = {};
-      item.limitApplied = false;
-    }
-  }
 }
 
 class CsvReader {

@@ -132,6 +132,33 @@ TEST(EstimateCsvTest, NameWithControlCharacterIsRefusedNotTheInput) {
   EXPECT_EQ(reading.rows[1].line, 4);
 }
 
+TEST(EstimateCsvTest, LineBreaksAndBytesBeyondAsciiAnywhereInAField) {
+  // Fields are scanned a word at a time: a break or a byte beyond ASCII is
+  // found at every place of every length, and a break counts its lines.
+  struct Mark {
+    std::string_view text;
+    long lines;  // lines it adds
+    bool refused;
+  } marks[] = {{"\n", 1, true},   {"\r", 1, true},   {"\r\n", 1, true},
+               {"\n\r", 2, true}, {"\xFF", 0, true}, {"工", 0, false}};
+  for (const Mark& mark : marks) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        const std::string name =
+            std::string(at, 'a') + std::string(mark.text) + std::string(size - at, 'b');
+        // UTF-8 settled first, so that \xFF is a refused row, not Shift-JIS.
+        const Reading reading =
+            readText("\xEF\xBB\xBFprojectName,directCost\n\"" + name + "\",5000\nok,5000\n");
+        SCOPED_TRACE(testing::Message() << "size " << size << " at " << at);
+        ASSERT_TRUE(reading.ok) << reading.error;
+        ASSERT_EQ(reading.rows.size(), 2u);
+        EXPECT_EQ(reading.rows[0].refused, mark.refused);
+        EXPECT_EQ(reading.rows[1].line, 3 + mark.lines);
+      }
+    }
+  }
+}
+
 TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
   const Reading reading = readText(
       "directCost,baseCategory,paperLayout\n"
