@@ -96,19 +96,33 @@ bool isEncodableCharacter(char32_t cp, std::string_view utf8) {
 }
 
 // Why the settings screen would refuse the name, or empty: the platform's
-// rules, with isSjisEncodable asked per character through the memo above.
+// rules (hasControlCharacters, isSjisEncodable, sjisWidth) in one pass, a
+// control character first, then a character code page 932 lacks, then the
+// width. ASCII needs no code-page check; isSjisEncodable is asked per
+// character through the memo above.
 std::string_view nameRefusal(std::string_view name) {
-  if (hasControlCharacters(name)) return kControlCharacter;
+  bool unencodable = false;
   int width = 0;
   for (std::size_t pos = 0; pos < name.size();) {
+    if (const auto byte = static_cast<unsigned char>(name[pos]); byte < 0x80) {
+      if (isControlCharacter(byte)) return kControlCharacter;
+      ++width;
+      ++pos;
+      continue;
+    }
     const std::size_t start = pos;
     const char32_t cp = nextCodePoint(name, pos);
-    if (cp == kInvalidCodePoint) return kNotEncodable;
-    if (cp >= 0x80 && !isEncodableCharacter(cp, name.substr(start, pos - start))) {
-      return kNotEncodable;
+    if (cp == kInvalidCodePoint) {
+      unencodable = true;  // one byte on, as hasControlCharacters goes
+      continue;
+    }
+    if (isControlCharacter(cp)) return kControlCharacter;
+    if (cp >= 0x80 && !unencodable && !isEncodableCharacter(cp, name.substr(start, pos - start))) {
+      unencodable = true;
     }
     width += sjisWidth(cp);
   }
+  if (unencodable) return kNotEncodable;
   return width > kMaxLineWidth ? kTooLong : std::string_view();
 }
 
@@ -240,10 +254,17 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
   if (key.kind == KeyKind::Text) return setKeyText(document, key, value, reason);
   double number = 0;
   value = trimBlanks(value);
-  // A whole amount needs no check beyond its digits: the row's hot path.
-  if (key.kind == KeyKind::Amount && parseWhole(value, &number)) {
-    *key.amount(document) = number == 0 ? 0 : number;
-    return true;
+  // A whole amount needs no check beyond its digits, a whole category none
+  // beyond its range: the row's hot path.
+  if (parseWhole(value, &number)) {
+    if (key.kind == KeyKind::Amount) {
+      *key.amount(document) = number == 0 ? 0 : number;
+      return true;
+    }
+    if (key.kind == KeyKind::Category && number >= 1 && number <= key.highest) {
+      *key.single(document) = static_cast<float>(number);
+      return true;
+    }
   }
   if (value.empty()) {
     number = keyNumber(defaults(), key);
