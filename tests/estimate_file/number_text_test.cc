@@ -79,9 +79,10 @@ std::string written(Number value) {
   return std::string(buffer, writeNumber(buffer, value));
 }
 
-// Whole values go through a path of their own, in pieces of eight digits:
-// every length, every boundary of a piece, zeros inside and at the ends.
-TEST(NumberTextTest, WholeValuesAsToChars) {
+// Whole values go through a path of their own, in pieces of eight digits
+// (every length, every boundary of a piece, zeros inside and at the ends),
+// and so do values of one or two decimals: each as std::to_chars writes it.
+TEST(NumberTextTest, FastPathsAsToChars) {
   std::vector<double> values = {
       0,
       -0.0,
@@ -140,6 +141,25 @@ TEST(NumberTextTest, WholeValuesAsToChars) {
     values.push_back(static_cast<double>(whole) / 8);  // an eighth: a short fraction
     values.push_back(std::ldexp(static_cast<double>(random() % (1ULL << 53)),
                                 static_cast<int>(random() % 80) - 40));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    // One or two decimals, as half yen and percentages have them, and the
+    // doubles on either side of such a value.
+    const int digits = static_cast<int>(random() % 18);
+    const auto scaled =
+        static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits + 1)));
+    for (const double scale : {10.0, 100.0}) {
+      const double value = (random() % 2 ? -scaled : scaled) / scale;
+      values.push_back(value);
+      values.push_back(std::nextafter(value, 0.0));
+      values.push_back(std::nextafter(value, value * 2));
+    }
+  }
+  for (const double edge : {0.01, 0.05, 0.1, 0.005, 0.015, 0.995, 9.995, 99.99, 1.1, 2.23,
+                            35184372088832.0, 35184372088831.5, 35184372088831.99, 35184372088832.5,
+                            35184372088833.25, 17592186044415.75, 70368744177663.5}) {
+    values.push_back(edge);
+    values.push_back(-edge);
   }
   for (const double value : values) {
     EXPECT_EQ(written(value), expectedText(value)) << std::to_string(value);
