@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "estimate_file/byte_words.h"
 #include "estimate_file/estimate_keys.h"
 #include "platform/failure_reason.h"
 #include "platform/sjis.h"
@@ -56,54 +56,16 @@ struct FieldScan {
   bool ascii = true;
 };
 
-// Whether any byte of the word is byte.
-constexpr bool hasByte(std::uint64_t word, unsigned char byte) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  const std::uint64_t x = word ^ (kOnes * byte);
-  return ((x - kOnes) & ~x & kHighs) != 0;
-}
-
-std::uint64_t load(const char* at, std::size_t size) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, size);
-  return word;
-}
-
-// Every byte of text folded into one word by OR, with whether any of them
-// is a line break, in loads of eight, four or one byte that may overlap:
-// fields are short, and a byte loop would cost more than the rest of them.
-FieldScan quickScan(std::string_view text, bool* lineBreak) {
-  const char* at = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t bits = 0;
-  bool breaks = false;
-  const auto take = [&](std::uint64_t word) {
-    bits |= word;
-    breaks = breaks || hasByte(word, '\n') || hasByte(word, '\r');
-  };
-  if (size >= 8) {
-    for (std::size_t pos = 0; pos + 8 < size; pos += 8) take(load(at + pos, 8));
-    take(load(at + size - 8, 8));
-  } else if (size >= 4) {
-    take(load(at, 4) | load(at + size - 4, 4) << 32);
-  } else if (size > 0) {
-    // Padding of the first byte, which is neither a break nor beyond ASCII
-    // unless the first byte is.
-    const std::uint64_t first = load(at, 1);
-    take(first | load(at + size / 2, 1) << 8 | load(at + size - 1, 1) << 16 | first << 24 |
-         first << 32 | first << 40 | first << 48 | first << 56);
-  }
-  *lineBreak = breaks;
-  FieldScan scan;
-  scan.ascii = (bits & 0x8080808080808080) == 0;
-  return scan;
-}
-
 FieldScan scanField(std::string_view text) {
-  bool lineBreak = false;
-  FieldScan scan = quickScan(text, &lineBreak);
-  if (!lineBreak) return scan;
+  std::uint64_t bytes = 0;
+  std::uint64_t breaks = 0;
+  forEachWord(text, [&](std::uint64_t word) {
+    bytes |= word;
+    breaks |= matchByte(word, '\n') | matchByte(word, '\r');
+  });
+  FieldScan scan;
+  scan.ascii = (bytes & kEveryByteHigh) == 0;
+  if (breaks == 0) return scan;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {

@@ -1,7 +1,9 @@
 #include "estimate_file/results_csv.h"
 
+#include <cstdint>
 #include <optional>
 
+#include "estimate_file/byte_words.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/number_text.h"
 #include "estimate_file/result_fields.h"
@@ -30,12 +32,15 @@ std::string toCp932(std::string_view text) {
 // A text field: a leading apostrophe where a spreadsheet would take the
 // text for a formula, and RFC 4180 quotes where the text needs them.
 void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
-  bool ascii = true;
-  bool quote = false;
-  for (const char c : text) {
-    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
-  }
+  std::uint64_t bytes = 0;
+  std::uint64_t quoted = 0;
+  forEachWord(text, [&](std::uint64_t word) {
+    bytes |= word;
+    quoted |=
+        matchByte(word, ',') | matchByte(word, '"') | matchByte(word, '\r') | matchByte(word, '\n');
+  });
+  const bool ascii = (bytes & kEveryByteHigh) == 0;
+  const bool quote = quoted != 0;
   std::string encoded;
   if (encoding == CsvEncoding::Cp932 && !ascii) {
     encoded = toCp932(text);

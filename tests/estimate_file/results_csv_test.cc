@@ -113,6 +113,31 @@ TEST(ResultsCsvTest, GuardsFormulasAndQuotesText) {
   EXPECT_EQ(out.substr(0, 10), "'\t=x.csv:2");
 }
 
+TEST(ResultsCsvTest, QuotesForAMarkAnywhereInTheText) {
+  // Text is scanned a word at a time: a mark that calls for quotes, or a
+  // character beyond ASCII to convert, is found at every place of every length.
+  for (const std::string_view mark : {",", "\"", "\r", "\n", "工"}) {
+    for (std::size_t size = 0; size <= 20; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        const std::string name =
+            'x' + std::string(at, 'a') + std::string(mark) + std::string(size - at, 'b');
+        std::string written = 'x' + std::string(at, 'a') +
+                              (mark == "\"" ? "\"\"" : std::string(mark)) +
+                              std::string(size - at, 'b');
+        if (mark == "工") {
+          written = 'x' + std::string(at, 'a') + "\x8D\x48" + std::string(size - at, 'b');
+        } else {
+          written = '"' + written + '"';
+        }
+        std::string out;
+        appendResultsCsvRecord(out, "s", calculated(name, 5000), CsvEncoding::Cp932);
+        EXPECT_EQ(out.substr(0, out.find(",1,1,2,2,")), "s," + written)
+            << "size " << size << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(ResultsCsvTest, Cp932WritesShiftJisBytes) {
   std::string out;
   appendResultsCsvRecord(out, "見積\U0001F600.csv:2", calculated("工事, ﾃｽﾄ", 5000),
