@@ -141,9 +141,9 @@ bool parseWhole(std::string_view text, double* value) {
   if (pos == text.size() || text.size() - pos > 15) return false;
   std::int64_t whole = 0;
   for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (c < '0' || c > '9') return false;
-    whole = whole * 10 + (c - '0');
+    const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned{'0'};
+    if (digit > 9) return false;
+    whole = whole * 10 + digit;
   }
   *value = negative ? -static_cast<double>(whole) : static_cast<double>(whole);
   return true;

@@ -60,6 +60,11 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 bool isValidUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    // ASCII, most of any text, needs no decoding.
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     if (nextCodePoint(text, pos) == kInvalidCodePoint) return false;
   }
   return true;
