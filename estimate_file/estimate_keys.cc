@@ -275,12 +275,6 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
   return setKeyNumber(document, key, number, reason);
 }
 
-double keyNumber(const EstimateDocument& document, const EstimateKey& key) {
-  EstimateDocument& d = mutableDocument(document);
-  if (key.kind == KeyKind::Amount) return *key.amount(d);
-  return key.kind == KeyKind::Text ? 0 : *key.single(d);
-}
-
 const std::string& keyText(const EstimateDocument& document, const EstimateKey& key) {
   return *key.text(mutableDocument(document));
 }

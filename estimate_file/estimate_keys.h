@@ -58,6 +58,12 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
                     std::string* reason);
 
 // The key's value in the document as a double (Category, Amount, Paper, Margin).
-double keyNumber(const EstimateDocument& document, const EstimateKey& key);
+// Inline: the record writers ask it fifteen times a record.
+inline double keyNumber(const EstimateDocument& document, const EstimateKey& key) {
+  // The accessors take a mutable document to serve the setters too; this only reads.
+  auto& d = const_cast<EstimateDocument&>(document);
+  if (key.kind == KeyKind::Amount) return *key.amount(d);
+  return key.kind == KeyKind::Text ? 0 : *key.single(d);
+}
 // The key's text (Text only).
 const std::string& keyText(const EstimateDocument& document, const EstimateKey& key);
