@@ -52,7 +52,7 @@ char* writeLeadingDigits(char* at, std::uint64_t value) {
 // A whole number as plain digits, the text of std::to_chars, written for
 // the record writers' hot path in pieces of eight digits. Stores up to 8
 // bytes beyond the digits it writes. REQUIRES: whole != 0.
-char* writeWhole(char* at, std::int64_t whole) {
+inline char* writeWhole(char* at, std::int64_t whole) {
   std::uint64_t rest = static_cast<std::uint64_t>(whole);
   if (whole < 0) {
     *at++ = '-';
