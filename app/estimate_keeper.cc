@@ -13,7 +13,7 @@ std::string saveFailedNotice(const std::string& name, const std::string& reason)
 
 bool sameDocumentValues(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == KeyKind::Text) {
+    if (key.kind == ValueKind::Text) {
       if (keyText(a, key) != keyText(b, key)) return false;
     } else if (keyNumber(a, key) != keyNumber(b, key)) {
       return false;

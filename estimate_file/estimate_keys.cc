@@ -19,40 +19,40 @@ static_assert(kMaxLineWidth == 255);
 
 // clang-format off
 constexpr EstimateKey kKeys[] = {
-    {"projectName", "工事名称", KeyKind::Text, 0,
+    {"projectName", "工事名称", ValueKind::Text, 0,
      [](EstimateDocument& d) { return &d.estimate.settings.projectName; }, nullptr, nullptr},
-    {"baseCategory", "経費対象区分（1, 2, 3）", KeyKind::Category, 3,
+    {"baseCategory", "経費対象区分（1, 2, 3）", ValueKind::Category, 3,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.baseCategory; }, nullptr},
     {"transportCategory", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
-     KeyKind::Category, 3,
+     ValueKind::Category, 3,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.transportCategory; }, nullptr},
-    {"safetyCategory", "安全費区分（1 A, 2 B）", KeyKind::Category, 2,
+    {"safetyCategory", "安全費区分（1 A, 2 B）", ValueKind::Category, 2,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.safetyCategory; }, nullptr},
     {"environmentCategory", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
-     KeyKind::Category, 3,
+     ValueKind::Category, 3,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.environmentCategory; }, nullptr},
-    {"directCost", "直接工事費（円）", KeyKind::Amount, 0,
+    {"directCost", "直接工事費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.directCost; }},
-    {"secondaryProductsCost", "二次製品費（円）", KeyKind::Amount, 0,
+    {"secondaryProductsCost", "二次製品費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.secondaryProductsCost; }},
-    {"builtUpTransport", "積上げによる運搬費（円）", KeyKind::Amount, 0,
+    {"builtUpTransport", "積上げによる運搬費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTransport; }},
-    {"builtUpPreparation", "積上げによる準備費（円）", KeyKind::Amount, 0,
+    {"builtUpPreparation", "積上げによる準備費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpPreparation; }},
-    {"builtUpTechnicalManagement", "積み上げ技術管理費（円）", KeyKind::Amount, 0,
+    {"builtUpTechnicalManagement", "積み上げ技術管理費（円）", ValueKind::Amount, 0,
      nullptr, nullptr,
      [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }},
-    {"temporaryWorksCost", "仮設費（円）", KeyKind::Amount, 0,
+    {"temporaryWorksCost", "仮設費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.temporaryWorksCost; }},
-    {"servicesCost", "役務費（円）", KeyKind::Amount, 0,
+    {"servicesCost", "役務費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.servicesCost; }},
-    {"builtUpSafety", "積上げによる安全費（円）", KeyKind::Amount, 0,
+    {"builtUpSafety", "積上げによる安全費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpSafety; }},
-    {"builtUpEnvironment", "積上げによる環境対策費（円）", KeyKind::Amount, 0,
+    {"builtUpEnvironment", "積上げによる環境対策費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpEnvironment; }},
-    {"paperLayout", "印刷の用紙（1 B4縦, 2 A4横）", KeyKind::Paper, 0,
+    {"paperLayout", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
      nullptr, [](EstimateDocument& d) { return &d.paperLayout; }, nullptr},
-    {"topMargin", "印刷の上余白（1～5）", KeyKind::Margin, 0,
+    {"topMargin", "印刷の上余白（1～5）", ValueKind::Margin, 0,
      nullptr, [](EstimateDocument& d) { return &d.topMargin; }, nullptr},
 };
 // clang-format on
@@ -75,10 +75,10 @@ EstimateDocument& mutableDocument(const EstimateDocument& document) {
 
 // The range the print dialogue takes for a paper or margin answer.
 bool inDialogueRange(const EstimateKey& key, float value, std::string* reason) {
-  const float highest = key.kind == KeyKind::Paper ? 2 : 5;
+  const float highest = key.kind == ValueKind::Paper ? 2 : 5;
   if (value >= 1 && value <= highest) return true;
-  *reason = key.kind == KeyKind::Paper ? "1 から 2 までの数でなければなりません"
-                                       : "1 から 5 までの数でなければなりません";
+  *reason = key.kind == ValueKind::Paper ? "1 から 2 までの数でなければなりません"
+                                         : "1 から 5 までの数でなければなりません";
   return false;
 }
 
@@ -207,7 +207,7 @@ const EstimateKey* findEstimateKey(std::string_view name) {
 
 bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                 std::string* reason) {
-  if (key.kind != KeyKind::Text) {
+  if (key.kind != ValueKind::Text) {
     *reason = "数でなければなりません";
     return false;
   }
@@ -221,7 +221,7 @@ bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_
 
 bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double value,
                   std::string* reason) {
-  if (key.kind == KeyKind::Text) {
+  if (key.kind == ValueKind::Text) {
     *reason = "文字列でなければなりません";
     return false;
   }
@@ -230,13 +230,13 @@ bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double val
     return false;
   }
   if (value == 0) value = 0;  // no negative zero, as the screens read it
-  if (key.kind == KeyKind::Amount) {
+  if (key.kind == ValueKind::Amount) {
     *key.amount(document) = value;
     return true;
   }
   // The screens and the dialogue read these as single precision.
   const float single = static_cast<float>(value);
-  if (key.kind == KeyKind::Category) {
+  if (key.kind == ValueKind::Category) {
     if (!(single >= 1 && single <= static_cast<float>(key.highest) &&
           single == std::floor(single))) {
       *reason = "1 から " + std::to_string(key.highest) + " までの整数でなければなりません";
@@ -251,17 +251,17 @@ bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double val
 
 bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                     std::string* reason) {
-  if (key.kind == KeyKind::Text) return setKeyText(document, key, value, reason);
+  if (key.kind == ValueKind::Text) return setKeyText(document, key, value, reason);
   double number = 0;
   value = trimBlanks(value);
   // A whole amount needs no check beyond its digits, a whole category none
   // beyond its range: the row's hot path.
   if (parseWhole(value, &number)) {
-    if (key.kind == KeyKind::Amount) {
+    if (key.kind == ValueKind::Amount) {
       *key.amount(document) = number == 0 ? 0 : number;
       return true;
     }
-    if (key.kind == KeyKind::Category && number >= 1 && number <= key.highest) {
+    if (key.kind == ValueKind::Category && number >= 1 && number <= key.highest) {
       *key.single(document) = static_cast<float>(number);
       return true;
     }

@@ -10,7 +10,8 @@
 
 #include "estimate_file/estimate_document.h"
 
-enum class KeyKind {
+// The kind of value a key holds, which decides how it is read and refused.
+enum class ValueKind {
   Text,      // the project name
   Category,  // a whole number from 1 to highest
   Amount,    // any finite double, yen
@@ -21,7 +22,7 @@ enum class KeyKind {
 struct EstimateKey {
   std::string_view name;     // the record's field name
   std::string_view comment;  // 日本語の短い説明, written above the key
-  KeyKind kind;
+  ValueKind kind;
   int highest;  // Category only: the largest choice
   // The field within a document; exactly the one of the key's kind is set.
   std::string* (*text)(EstimateDocument&);
@@ -62,8 +63,8 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
 inline double keyNumber(const EstimateDocument& document, const EstimateKey& key) {
   // The accessors take a mutable document to serve the setters too; this only reads.
   auto& d = const_cast<EstimateDocument&>(document);
-  if (key.kind == KeyKind::Amount) return *key.amount(d);
-  return key.kind == KeyKind::Text ? 0 : *key.single(d);
+  if (key.kind == ValueKind::Amount) return *key.amount(d);
+  return key.kind == ValueKind::Text ? 0 : *key.single(d);
 }
 // The key's text (Text only).
 const std::string& keyText(const EstimateDocument& document, const EstimateKey& key);

@@ -107,7 +107,7 @@ std::string shiftBack(std::string_view text) {
 // Sets one top-level key from its TOML value; false with the reason.
 bool setFromNode(EstimateDocument& document, const EstimateKey& key, const toml::node& node,
                  std::string* reason) {
-  if (key.kind == KeyKind::Text) {
+  if (key.kind == ValueKind::Text) {
     if (const toml::value<std::string>* text = node.as_string()) {
       return setKeyText(document, key, shiftBack(text->get()), reason);
     }
@@ -255,9 +255,9 @@ std::string formatEstimateToml(const EstimateDocument& document) {
     appendComment(out, key.comment);
     out += key.name;
     out += " = ";
-    if (key.kind == KeyKind::Text) {
+    if (key.kind == ValueKind::Text) {
       appendTomlString(out, keyText(document, key));
-    } else if (key.kind == KeyKind::Amount) {
+    } else if (key.kind == ValueKind::Amount) {
       appendNumber(out, keyNumber(document, key));
     } else {
       appendNumber(out, static_cast<float>(keyNumber(document, key)));

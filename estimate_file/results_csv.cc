@@ -72,7 +72,7 @@ void appendResultsCsvHeader(std::string& out) {
   out += "source";
   for (const bool text : {true, false}) {
     for (const EstimateKey& key : estimateKeys()) {
-      if ((key.kind == KeyKind::Text) != text) continue;
+      if ((key.kind == ValueKind::Text) != text) continue;
       out += ',';
       out += key.name;
     }
@@ -94,7 +94,7 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
                             const EstimateDocument& document, CsvEncoding encoding) {
   appendText(out, source, encoding);
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind != KeyKind::Text) continue;
+    if (key.kind != ValueKind::Text) continue;
     out += ',';
     appendText(out, keyText(document, key), encoding);
   }
@@ -102,9 +102,9 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
   char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
   char* at = buffer;
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == KeyKind::Text) continue;
+    if (key.kind == ValueKind::Text) continue;
     *at++ = ',';
-    if (key.kind == KeyKind::Amount) {
+    if (key.kind == ValueKind::Amount) {
       at = writeNumber(at, keyNumber(document, key));
     } else {
       at = writeNumber(at, static_cast<float>(keyNumber(document, key)));

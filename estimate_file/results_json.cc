@@ -45,9 +45,9 @@ void appendResultsJson(std::string& out, std::string_view source,
   for (const EstimateKey& key : estimateKeys()) {
     out += ',';
     appendName(out, key.name);
-    if (key.kind == KeyKind::Text) {
+    if (key.kind == ValueKind::Text) {
       appendString(out, keyText(document, key));
-    } else if (key.kind == KeyKind::Amount) {
+    } else if (key.kind == ValueKind::Amount) {
       appendJsonNumber(out, keyNumber(document, key));
     } else {
       appendJsonNumber(out, static_cast<float>(keyNumber(document, key)));

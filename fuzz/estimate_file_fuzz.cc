@@ -27,8 +27,8 @@ void check(bool holds, const char* what) {
 
 bool sameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == KeyKind::Text ? keyText(a, key) != keyText(b, key)
-                                  : keyNumber(a, key) != keyNumber(b, key)) {
+    if (key.kind == ValueKind::Text ? keyText(a, key) != keyText(b, key)
+                                    : keyNumber(a, key) != keyNumber(b, key)) {
       return false;
     }
   }

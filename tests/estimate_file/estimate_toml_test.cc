@@ -44,7 +44,7 @@ EstimateDocument fullDocument() {
 void expectSameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
     SCOPED_TRACE(key.name);
-    if (key.kind == KeyKind::Text) {
+    if (key.kind == ValueKind::Text) {
       EXPECT_EQ(keyText(a, key), keyText(b, key));
     } else {
       // Bit for bit: the same double, not merely close.
