@@ -1,7 +1,6 @@
 # shellcheck shell=bash
 # Helpers of the end-to-end tests of estimate files and the batch commands,
-# sourced after lib.sh: runs of keihi with arguments, and a run fed through
-# a FIFO that may start under another user.
+# sourced after lib.sh: runs of keihi with arguments.
 
 # Texts the tests that source this file look for.
 # shellcheck disable=SC2034
@@ -27,24 +26,6 @@ run_file() {
   shift 2
   answers "$@" >"$out.in"
   run_args "$out" "$out.in" "$file"
-}
-
-# start_fed_args DIR OUT COMMAND...: start_fed of lib.sh for any command
-# (keihi with arguments, or under setpriv), started in DIR.
-start_fed_args() {
-  local dir=$1
-  E2E_FED_OUT=$2
-  shift 2
-  mkfifo answers.fifo
-  # The output files are made before this returns: the child may not have
-  # run its own redirections yet when the first wait reads them.
-  : >"$E2E_FED_OUT"
-  : >"$E2E_FED_OUT.err"
-  (cd "$dir" && exec timeout "$E2E_TIMEOUT" "$@") >>"$E2E_FED_OUT" 2>>"$E2E_FED_OUT.err" <answers.fifo &
-  E2E_FED_PID=$!
-  on_exit "kill $E2E_FED_PID 2>/dev/null"
-  trap '' PIPE
-  exec 3>answers.fifo
 }
 
 # toml_value FILE KEY: the value of a top-level key of an estimate file.

@@ -296,18 +296,22 @@ expect_refused() {
 }
 
 # A run fed through a FIFO, so that the test can act between answers:
-# start_fed DIR OUT starts the program in DIR with its output to OUT,
+# start_fed DIR OUT [COMMAND...] starts the program (or COMMAND: keihi with
+# arguments, or under another user) in DIR with its output to OUT,
 # feed ANSWER... sends answers, wait_asked QUESTION N waits until the
 # output has shown QUESTION (a line's beginning) N times, and end_fed closes
 # the input and leaves the exit status in RC.
 start_fed() {
+  local dir=$1
   E2E_FED_OUT=$2
+  shift 2
+  (($# > 0)) || set -- "$KEIHI"
   mkfifo answers.fifo
   # The output files are made here, before start_fed returns: the child
   # may not have run its own redirections yet when the first wait reads.
   : >"$E2E_FED_OUT"
   : >"$E2E_FED_OUT.err"
-  (cd "$1" && exec timeout "$E2E_TIMEOUT" "$KEIHI") >>"$E2E_FED_OUT" 2>>"$E2E_FED_OUT.err" <answers.fifo &
+  (cd "$dir" && exec timeout "$E2E_TIMEOUT" "$@") >>"$E2E_FED_OUT" 2>>"$E2E_FED_OUT.err" <answers.fifo &
   E2E_FED_PID=$!
   on_exit "kill $E2E_FED_PID 2>/dev/null"
   # Should the program end early, feeding it fails instead of killing the

@@ -63,7 +63,7 @@ fi
 if ! cmp -s typo.toml typo.before; then fail "the refused file was changed"; fi
 
 # A second keihi on the same file is refused while the first runs.
-start_fed_args . held.out "$KEIHI" est.toml
+start_fed . held.out "$KEIHI" est.toml
 wait_asked "$SETTINGS_PROMPT" 1
 : >empty.in
 run_args second_instance.out empty.in est.toml

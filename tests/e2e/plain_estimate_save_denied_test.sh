@@ -32,7 +32,7 @@ if "${as[@]}" touch locked/probe 2>/dev/null; then
 fi
 
 readonly DENIED="${SAVE_FAILED}est.toml（書き込む権限がありません）"
-start_fed_args locked denied.out "${as[@]}" "$KEIHI" est.toml
+start_fed locked denied.out "${as[@]}" "$KEIHI" est.toml
 wait_asked "$SETTINGS_PROMPT" 1
 feed 1 "first"
 wait_asked "$SETTINGS_PROMPT" 2
