@@ -51,10 +51,13 @@ void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
   if (quote) out += '"';
   if (guard) out += '\'';
   if (quote) {
-    for (const char c : text) {
-      if (c == '"') out += '"';
-      out += c;
+    // The runs up to and including each quote, the quote then doubled.
+    for (std::size_t quoteAt; (quoteAt = text.find('"')) != std::string_view::npos;) {
+      out.append(text.data(), quoteAt + 1);
+      out += '"';
+      text.remove_prefix(quoteAt + 1);
     }
+    out += text;
     out += '"';
   } else {
     out += text;
