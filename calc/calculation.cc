@@ -44,13 +44,16 @@ void calculateEstimate(Estimate& estimate) {
 }
 
 bool resultsAreFinite(const CostResults& r) {
+  // value * 0 is NaN for an infinite or NaN value and zero for any other:
+  // one sum tests them all, without a branch for each.
+  double zeros = 0;
   for (double value : {r.transportBase, r.transport.amount, r.transportRatePercent, r.expenseBase,
                        r.preparation.amount, r.technicalManagement.amount, r.targetAmount,
                        r.siteFacilities.amount, r.workerTransport.amount, r.safety.amount,
                        r.environment.amount, r.environmentRatePercent, r.netConstructionCost,
                        r.commonTemporaryCost, r.siteManagementTarget, r.siteManagement.amount,
                        r.constructionCost, r.generalAdministration.amount, r.constructionPrice}) {
-    if (!std::isfinite(value)) return false;
+    zeros += value * 0;
   }
-  return true;
+  return zeros == 0;
 }
