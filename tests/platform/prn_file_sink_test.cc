@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 const LocalTime kTime{2026, 12, 20, 22, 15, 0};
 const std::string kName = "keihi-20261220-221500.prn";
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A report as the stream sends it: some lines and the form feed line.
 void printReportLines(PrinterStream& stream, const std::string& text) {
   stream.printLine(text);

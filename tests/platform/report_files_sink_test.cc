@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const LocalTime kTime{2026, 12, 20, 22, 15, 0};
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // What the PDF writer was asked to write.
 struct PdfCall {

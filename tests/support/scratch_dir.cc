@@ -36,3 +36,7 @@ std::string readFile(const fs::path& path) {
   out << in.rdbuf();
   return out.str();
 }
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}

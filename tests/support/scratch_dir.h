@@ -19,3 +19,6 @@ std::vector<std::string> fileNames(const std::filesystem::path& dir);
 
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
+
+// Makes or replaces the file, holding the bytes.
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
