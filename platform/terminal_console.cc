@@ -4,7 +4,6 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,9 +172,8 @@ void TerminalConsole::close() {
   if (labelsOn_) lastRow = kLabelRow;
   // A window too small for the console holds only the notice: the shell
   // goes on below its bottom row.
-  int terminalRows = LINES;
-  struct winsize size {};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) terminalRows = size.ws_row;
+  const int reportedRows = reportedTerminalSize(STDOUT_FILENO).rows;
+  const int terminalRows = reportedRows > 0 ? reportedRows : LINES;
   endwin();
   moveCursorBelow(tooSmall_ ? terminalRows - 1 : lastRow);
 
