@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/paper_size.h"
-#include "platform/report_pdf_path.h"
 #include "platform/report_page.h"
 
 // Columns of the grid: the printer's line width for the report.

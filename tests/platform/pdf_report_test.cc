@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/report_pdf_path.h"
 #include "platform/sjis.h"
 #include "tests/support/scratch_dir.h"
 
