@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/failure_reason.h"
+#include "platform/path_parts.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ bool writeNewFile(const std::string& path, std::string_view data, std::string* e
     unlink(temporary.c_str());
     return false;
   }
-  const std::size_t slash = path.rfind('/');
-  syncDirectory(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+  syncDirectory(directoryOf(path));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/failure_reason.h"
+#include "platform/path_parts.h"
 #include "platform/pdf_module_loader.h"
 #include "platform/report_pdf_path.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 // How many names one report's PDF may try, as for the .prn file.
 constexpr int kMaxPdfSuffix = 999;
-
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // "keihi-20261220-221500-1.pdf", then "keihi-20261220-221500-1-2.pdf" ...
 std::string pdfPathWithSuffix(const std::string& path, int suffix) {
@@ -78,7 +74,7 @@ std::string ReportFilesSink::writePdf(const std::string& path) {
     if (nameTaken(candidate)) continue;
     if (writePdf_(candidate, paper_, report_, &error)) {
       lastWritten_ = true;
-      return "、" + baseName(candidate);
+      return "、" + baseNameOf(candidate);
     }
     // Taken while the page was made: the next name. Any other failure
     // would fail again.
