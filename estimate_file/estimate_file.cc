@@ -9,6 +9,7 @@
 
 #include "estimate_file/estimate_toml.h"
 #include "platform/failure_reason.h"
+#include "platform/new_file.h"
 
 namespace {
 
@@ -69,15 +70,6 @@ bool writeAll(int fd, std::string_view data) {
   return fsync(fd) == 0;
 }
 
-// Makes a rename in the directory durable; a failure here loses nothing
-// that the rename did not already settle, so it is not reported.
-void syncDirectory(const std::string& directory) {
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // Replaces the file at target (no link) with data, all or nothing, keeping
 // its mode; false with errno set.
 bool replaceFile(const std::string& target, std::string_view data) {
@@ -109,6 +101,8 @@ bool replaceFile(const std::string& target, std::string_view data) {
     errno = savedErrno;
     return false;
   }
+  // The rename made durable; syncDirectory reports nothing, as a failure
+  // there loses nothing the rename did not already settle.
   syncDirectory(directory);
   return true;
 }
