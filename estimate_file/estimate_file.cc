@@ -57,46 +57,26 @@ std::string readReason(int errorNumber) {
   return failureReason(errorNumber);
 }
 
-// Writes all of data to fd and flushes it to disk; false with errno set.
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return fsync(fd) == 0;
-}
-
 // Replaces the file at target (no link) with data, all or nothing, keeping
 // its mode; false with errno set.
 bool replaceFile(const std::string& target, std::string_view data) {
   struct stat status {};
   const bool exists = stat(target.c_str(), &status) == 0;
   const std::string directory = directoryOf(target);
-  const std::string stem =
-      directory + "/." + baseNameOf(target) + ".tmp-" + std::to_string(getpid());
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = stem + "-" + std::to_string(attempt);
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
+  const int fd = createTemporary(directory + "/." + baseNameOf(target) + ".tmp-", &temporary);
   if (fd < 0) return false;
-  bool ok = (!exists || fchmod(fd, status.st_mode & 07777) == 0) && writeAll(fd, data);
-  int savedErrno = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
+  bool ok = !exists || fchmod(fd, status.st_mode & 07777) == 0;
+  if (ok) {
+    ok = writeAndClose(fd, data);
+  } else {
+    const int savedErrno = errno;
+    close(fd);
+    errno = savedErrno;
   }
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
+  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
+    const int savedErrno = errno;
     unlink(temporary.c_str());
     errno = savedErrno;
     return false;

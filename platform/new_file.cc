@@ -11,11 +11,25 @@
 
 namespace {
 
-// Creates a temporary file beside path; -1 with errno set when none can be.
-int createTemporary(const std::string& path, std::string* temporary) {
+// Gives the temporary file the name path unless path exists. renameat2 does
+// it in one step; where the file system lacks it, a hard link does the same
+// (it too fails on an existing name) and the temporary name goes after.
+bool moveWithoutReplacing(const std::string& temporary, const std::string& path) {
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (link(temporary.c_str(), path.c_str()) != 0) return false;
+  unlink(temporary.c_str());
+  return true;
+}
+
+}  // namespace
+
+int createTemporary(const std::string& stem, std::string* temporary) {
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    *temporary = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    *temporary = stem + std::to_string(getpid()) + "-" + std::to_string(attempt);
     const int fd =
         open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -23,7 +37,6 @@ int createTemporary(const std::string& path, std::string* temporary) {
   return -1;
 }
 
-// Writes all of data, flushes it to disk and closes fd; errno on failure.
 bool writeAndClose(int fd, std::string_view data) {
   bool ok = true;
   while (ok && !data.empty()) {
@@ -46,24 +59,9 @@ bool writeAndClose(int fd, std::string_view data) {
   return ok && closed;
 }
 
-// Gives the temporary file the name path unless path exists. renameat2 does
-// it in one step; where the file system lacks it, a hard link does the same
-// (it too fails on an existing name) and the temporary name goes after.
-bool moveWithoutReplacing(const std::string& temporary, const std::string& path) {
-  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  if (link(temporary.c_str(), path.c_str()) != 0) return false;
-  unlink(temporary.c_str());
-  return true;
-}
-
-}  // namespace
-
 bool writeNewFile(const std::string& path, std::string_view data, std::string* error) {
   std::string temporary;
-  const int fd = createTemporary(path, &temporary);
+  const int fd = createTemporary(path + ".part-", &temporary);
   if (fd < 0) {
     *error = failureReason(errno);
     return false;

@@ -12,6 +12,15 @@
 // (in failureReason's words) and no file left behind.
 bool writeNewFile(const std::string& path, std::string_view data, std::string* error);
 
+// Creates a new file named stem, the process id, '-' and a number, for a
+// temporary of which nothing else holds the name; its descriptor, or -1
+// with errno set when none can be made.
+int createTemporary(const std::string& stem, std::string* temporary);
+
+// Writes all of data to fd, flushes it to disk and closes fd; false with
+// errno set on failure (fd is closed all the same).
+bool writeAndClose(int fd, std::string_view data);
+
 // Flushes the entries of a directory to disk, so that a file just made in
 // it keeps its name after a crash. Best effort: a failure changes nothing
 // of what is in the file.
