@@ -208,7 +208,7 @@ const EstimateKey* findEstimateKey(std::string_view name) {
 bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                 std::string* reason) {
   if (key.kind != ValueKind::Text) {
-    *reason = "数でなければなりません";
+    *reason = kNotNumber;
     return false;
   }
   if (const std::string_view refusal = nameRefusal(value); !refusal.empty()) {
@@ -222,7 +222,7 @@ bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_
 bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double value,
                   std::string* reason) {
   if (key.kind == ValueKind::Text) {
-    *reason = "文字列でなければなりません";
+    *reason = kNotText;
     return false;
   }
   if (!std::isfinite(value)) {

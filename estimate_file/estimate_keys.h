@@ -39,6 +39,11 @@ std::span<const EstimateKey> estimateKeys();
 // The key of that name; nullptr when there is none.
 const EstimateKey* findEstimateKey(std::string_view name);
 
+// The reason a value of the other kind is refused: a number for the name,
+// anything else for a numeric key.
+inline constexpr std::string_view kNotText = "文字列でなければなりません";
+inline constexpr std::string_view kNotNumber = "数でなければなりません";
+
 // Sets a Text key; false with the reason (Japanese, no key or line) when the
 // settings screen would refuse the name: not Shift-JIS encodable, a control
 // character, more than 255 Shift-JIS bytes. Nothing changes on refusal.

@@ -111,7 +111,7 @@ bool setFromNode(EstimateDocument& document, const EstimateKey& key, const toml:
     if (const toml::value<std::string>* text = node.as_string()) {
       return setKeyText(document, key, shiftBack(text->get()), reason);
     }
-    *reason = "文字列でなければなりません";
+    *reason = kNotText;
     return false;
   }
   // An integer is as good as a float: `directCost = 12000000`. One beyond
@@ -122,7 +122,7 @@ bool setFromNode(EstimateDocument& document, const EstimateKey& key, const toml:
   if (const toml::value<double>* number = node.as_floating_point()) {
     return setKeyNumber(document, key, number->get(), reason);
   }
-  *reason = "数でなければなりません";
+  *reason = kNotNumber;
   return false;
 }
 
