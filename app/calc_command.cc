@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
-
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
 #include "estimate_file/results_csv.h"
@@ -31,7 +28,5 @@ int runCalcCommand(const CommandLine& line) {
       },
       &tally);
 
-  const bool written = out.flush();
-  if (!written) std::fprintf(stderr, "keihi: standard output: %s\n", std::strerror(out.error()));
-  return inputExitStatus(tally, !written);
+  return inputExitStatus(tally, !flushStandardOutput(out));
 }

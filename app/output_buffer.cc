@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 OutputBuffer::OutputBuffer(int fd) : fd_(fd) { text_.reserve(kFlushSize + (kFlushSize >> 2)); }
 
@@ -21,4 +23,10 @@ bool OutputBuffer::flush() {
   }
   text_.clear();
   return error_ == 0;
+}
+
+bool flushStandardOutput(OutputBuffer& out) {
+  if (out.flush()) return true;
+  std::fprintf(stderr, "keihi: standard output: %s\n", std::strerror(out.error()));
+  return false;
 }

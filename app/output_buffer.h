@@ -28,3 +28,7 @@ class OutputBuffer {
   std::string text_;
   int error_ = 0;
 };
+
+// Flushes out; when any of its writes failed, says so on standard error
+// ("keihi: standard output: " and the reason) and returns false.
+bool flushStandardOutput(OutputBuffer& out);

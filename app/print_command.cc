@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/estimate_inputs.h"
@@ -23,12 +21,6 @@ PrintOptions printOptions(const CommandLine& line, const EstimateDocument& docum
           line.topMargin.value_or(document.topMargin)};
 }
 
-bool flushed(OutputBuffer& out) {
-  if (out.flush()) return true;
-  std::fprintf(stderr, "keihi: standard output: %s\n", std::strerror(out.error()));
-  return false;
-}
-
 int printText(const CommandLine& line) {
   OutputBuffer out(STDOUT_FILENO);
   ReportTextSink sink(out);
@@ -41,7 +33,7 @@ int printText(const CommandLine& line) {
         return out.error() == 0;
       },
       &tally);
-  return inputExitStatus(tally, !flushed(out));
+  return inputExitStatus(tally, !flushStandardOutput(out));
 }
 
 int printFiles(const CommandLine& line) {
@@ -68,7 +60,7 @@ int printFiles(const CommandLine& line) {
         return true;
       },
       &tally);
-  return inputExitStatus(tally, !flushed(out) || failed);
+  return inputExitStatus(tally, !flushStandardOutput(out) || failed);
 }
 
 }  // namespace
