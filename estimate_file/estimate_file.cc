@@ -10,6 +10,7 @@
 #include "estimate_file/estimate_toml.h"
 #include "platform/failure_reason.h"
 #include "platform/new_file.h"
+#include "platform/path_parts.h"
 
 namespace {
 
@@ -17,17 +18,6 @@ namespace {
 constexpr off_t kMaxFileSize = 1 << 20;
 // Links followed before giving up, as the kernel's own limit.
 constexpr int kMaxLinks = 40;
-
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Where the chain of symbolic links at path ends (path itself when it is
 // none); the end need not exist yet. false with errno set.
