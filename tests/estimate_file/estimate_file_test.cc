@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,6 @@ EstimateDocument documentWithCost(double directCost) {
   document.estimate.settings.projectName = "本管工事";
   document.estimate.inputs.directCost = directCost;
   return document;
-}
-
-void writeText(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // Runs body in a child process without root's right to write anywhere;
@@ -76,7 +71,7 @@ TEST_F(EstimateFileTest, SaveThenReadGivesTheSameEstimate) {
 
 TEST_F(EstimateFileTest, SaveKeepsTheModeAndFollowsALink) {
   fs::create_directory(dir_ / "real");
-  writeText(dir_ / "real" / "a.toml", "old");
+  writeFile(dir_ / "real" / "a.toml", "old");
   ASSERT_EQ(chmod((dir_ / "real" / "a.toml").c_str(), 0640), 0);
   fs::create_symlink("real/a.toml", dir_ / "link.toml");
 
@@ -97,7 +92,7 @@ TEST_F(EstimateFileTest, SaveKeepsTheModeAndFollowsALink) {
 
 TEST_F(EstimateFileTest, FailedSaveSaysWhyAndLeavesTheOldFile) {
   fs::create_directory(dir_ / "locked");
-  writeText(dir_ / "locked" / "a.toml", "old");
+  writeFile(dir_ / "locked" / "a.toml", "old");
   ASSERT_EQ(chmod((dir_ / "locked" / "a.toml").c_str(), 0666), 0);
   ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0555), 0);
   const std::string target = (dir_ / "locked" / "a.toml").string();
@@ -122,7 +117,7 @@ TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
   EXPECT_TRUE(missing);
   EXPECT_EQ(read.estimate.inputs.directCost, 9);
 
-  writeText(dir_ / "bad.toml", "directCost = 5000\nbaseCategory = 7\n");
+  writeFile(dir_ / "bad.toml", "directCost = 5000\nbaseCategory = 7\n");
   EXPECT_FALSE(readEstimateFile(path("bad.toml"), &read, &missing, &error));
   EXPECT_FALSE(missing);
   EXPECT_EQ(error, "2: baseCategory: 1 から 3 までの整数でなければなりません");
@@ -135,11 +130,11 @@ TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
   EXPECT_FALSE(readEstimateFile(path("fifo"), &read, &missing, &error));
   EXPECT_EQ(error, "通常のファイルではありません");
 
-  writeText(dir_ / "big.toml", std::string(2 << 20, '#'));
+  writeFile(dir_ / "big.toml", std::string(2 << 20, '#'));
   EXPECT_FALSE(readEstimateFile(path("big.toml"), &read, &missing, &error));
   EXPECT_EQ(error, "ファイルが大きすぎます");
 
-  writeText(dir_ / "secret.toml", "directCost = 5000\n");
+  writeFile(dir_ / "secret.toml", "directCost = 5000\n");
   ASSERT_EQ(chmod((dir_ / "secret.toml").c_str(), 0600), 0);
   const std::string secret = path("secret.toml");
   EXPECT_TRUE(runUnprivileged([&] {
