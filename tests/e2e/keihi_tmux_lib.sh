@@ -217,14 +217,21 @@ plain_result_rows() {
 }
 
 # Drives the typical road from the settings screen with function keys:
-# F1 and the project name, F10, F2 and 12,000,000, then the calculation by
-# the typed command word (or by F1 when told).
+# F1 and the project name, then the rest of the road below.
 road_to_result() {
   local name=$1 calculate=${2:-typed}
   press F1
   wait_prompt "$name_prompt"
   answer "$name"
   wait_prompt "$settings_prompt"
+  road_from_settings "$calculate"
+}
+
+# The road from the settings screen's prompt once the name is in: F10, F2
+# and 12,000,000, then the calculation by the typed command word (or by F1
+# when told); waits for the print question.
+road_from_settings() {
+  local calculate=${1:-typed}
   press F10
   wait_prompt "$menu_prompt"
   press F2

@@ -71,14 +71,7 @@ expect_row 6 "  １．工事名称　　$name"
 [[ "$(mouse_flags)" == 000000 ]] || fail "mouse reporting asked for: $(mouse_flags)"
 
 # The name reaches the report as typed, with nothing of the strings.
-press F10
-wait_prompt "$menu_prompt"
-press F2
-wait_prompt "$direct_cost_prompt"
-answer 12000000
-wait_prompt "$menu_prompt"
-answer "計算"
-wait_prompt "$print_question"
+road_from_settings
 print_b4
 prn=$(ls "$rundir"/keihi-*.prn)
 line=$(printf '%s\r' "工事名称　$name" | iconv -f UTF-8 -t CP932)

@@ -44,14 +44,7 @@ wait_until "the same screen after the notice" same_screen "$before"
 press Enter
 wait_prompt "$settings_prompt"
 expect_marked_rows 1 "$(settings_screen "$name" 1 1 2 2)"
-press F10
-wait_prompt "$menu_prompt"
-press F2
-wait_prompt "$direct_cost_prompt"
-answer 12000000
-wait_prompt "$menu_prompt"
-press F1
-wait_prompt "$print_question"
+road_from_settings F1
 result=$(marked_screen)
 [[ "$result" == "$(canonical_marks <<<"$(road_result_screen "$name")")"* ]] ||
   fail "not the result screen of the road"
