@@ -43,13 +43,18 @@ printing_notice='   ***  印  刷  中  ***   ちょっとお待ちください�
 settings_labels='   名称   対象   運搬   安全   環境          －－   －－   －－   －－   次面'
 menu_labels='   計算   直工   二次   積運   積準          積技   積仮   積役   積安   積環'
 
-# Starts the program in the pane on a cleared screen and waits for the
-# settings screen's prompt.
-start_keihi() {
+# Starts the program in the pane on a cleared screen, by the shell command
+# given (bash running the run script unless told), and waits for its pid.
+launch_keihi() {
+  local run=${1:-"bash $work/run.sh"}
   rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
   terminal_flags >"$work/flags.before"
-  press "clear; bash $work/run.sh" Enter
+  press "clear; $run" Enter
   wait_until "the program's pid" test -s "$work/pid"
+}
+# Launches the program as above and waits for the settings screen's prompt.
+start_keihi() {
+  launch_keihi "$@"
   wait_until "the settings screen" at_prompt "$settings_prompt"
 }
 keihi_pid() { cat "$work/pid"; }

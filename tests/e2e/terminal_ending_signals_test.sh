@@ -13,13 +13,7 @@ source "$here/keihi_tmux_lib.sh"
 command -v dash >/dev/null || { echo "dash is needed for this test" >&2; exit 1; }
 
 # The run script of keihi_tmux_lib.sh, run by dash.
-start_under_dash() {
-  rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
-  terminal_flags >"$work/flags.before"
-  press "clear; ulimit -c 0; dash $work/run.sh" Enter
-  wait_until "the program's pid" test -s "$work/pid"
-  wait_until "the settings screen" at_prompt "$settings_prompt"
-}
+start_under_dash() { start_keihi "ulimit -c 0; dash $work/run.sh"; }
 
 start_shell
 

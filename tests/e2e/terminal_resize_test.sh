@@ -65,10 +65,7 @@ expect_ended_after "$quit_goodbye"
 
 # --- Started in a small window ---------------------------------------------
 tm resize-window -t "$pane" -x 70 -y 20
-rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
-terminal_flags >"$work/flags.before"
-press "clear; bash $work/run.sh" Enter
-wait_until "the program's pid" test -s "$work/pid"
+launch_keihi
 wait_until "the notice at start" row_is 1 "$(notice 70x20)"
 tm resize-window -t "$pane" -x 80 -y 25
 wait_prompt "$settings_prompt"

@@ -16,10 +16,7 @@ notice() { printf 'ウィンドウを 80x25 以上に広げてください (今 
 # Starts the program with the given environment on a terminal that
 # reports no size.
 start_sizeless() {
-  rm -f "$work/pid" "$work/stty.before" "$work/stty.after"
-  terminal_flags >"$work/flags.before"
-  press "clear; stty rows 0 cols 0; env -u LINES -u COLUMNS $* bash $work/run.sh; stty rows 25 cols 80" Enter
-  wait_until "the program's pid" test -s "$work/pid"
+  launch_keihi "stty rows 0 cols 0; env -u LINES -u COLUMNS $* bash $work/run.sh; stty rows 25 cols 80"
 }
 
 start_shell
