@@ -8,13 +8,12 @@
 # Usage: bench/run_calc_bench.sh [BUILD_DIR] [ROWS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/built_lib.sh
+source bench/built_lib.sh
 build=${1:-build}
 rows=${2:-1000000}
 keihi=$build/keihi
-[[ -x $keihi ]] || {
-  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
-  exit 1
-}
+require_built "$keihi"
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 
 dir=$(mktemp -d)

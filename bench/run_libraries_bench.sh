@@ -7,12 +7,11 @@
 # Usage: bench/run_libraries_bench.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/built_lib.sh
+source bench/built_lib.sh
 build=${1:-build}
 keihi=$(realpath "$build/keihi")
-[[ -x $keihi ]] || {
-  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
-  exit 1
-}
+require_built "$keihi"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/keihi-libraries-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 

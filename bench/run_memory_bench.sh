@@ -6,14 +6,13 @@
 # Usage: bench/run_memory_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/built_lib.sh
+source bench/built_lib.sh
 # Report files go to memory, so that the figures are not the disk's.
 source bench/tmpfs_tmpdir.sh
 build=${1:-build}
 rounds=${2:-1000}
 
 driver=$build/bench/keihi_memory_driver
-[[ -x $driver && -x $build/keihi ]] || {
-  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
-  exit 1
-}
+require_built "$driver" "$build/keihi"
 "$driver" "$build/keihi" "$rounds"

@@ -6,6 +6,8 @@
 # Usage: bench/run_terminal_bench.sh [BUILD_DIR] [STARTUP_RUNS] [SESSIONS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/built_lib.sh
+source bench/built_lib.sh
 # Report files go to memory, so that the figures are not the disk's.
 source bench/tmpfs_tmpdir.sh
 build=${1:-build}
@@ -13,10 +15,7 @@ startup_runs=${2:-50}
 sessions=${3:-15}
 
 driver=$build/bench/keihi_pty_driver
-[[ -x $driver && -x $build/keihi ]] || {
-  echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
-  exit 1
-}
+require_built "$driver" "$build/keihi"
 
 # xterm-256color, the usual terminal; tmux-256color where only that is known.
 term=xterm-256color
