@@ -21,18 +21,20 @@ if(KEIHI_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# One static library per subsystem, made of every .cc file of its folder.
+# One static library per subsystem, made of every .cc file of its folder,
+# the folder whose CMakeLists.txt calls this.
 # Layers point down only, and the build holds them to it: a library sees its
 # own folder and the folders of the libraries it links (DEPS), nothing else.
 # Each folder is reached through an include root of its own in the build
 # tree, build/include/<folder>/<folder> linking to the sources, so an include
 # of a folder the library does not link fails as a missing file.
 function(keihi_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  set(root ${PROJECT_BINARY_DIR}/include/${ARG_FOLDER})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${PROJECT_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${ARG_FOLDER} ${root}/${ARG_FOLDER} SYMBOLIC)
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
