@@ -14,7 +14,6 @@
 #include "app/run_calculation.h"
 #include "app/settings_screen.h"
 #include "calc/estimate.h"
-#include "output/report.h"
 #include "platform/ending_signals.h"
 
 namespace {
