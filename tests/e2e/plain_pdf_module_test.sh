@@ -50,9 +50,7 @@ fi
 # Yes to printing starts loading the module; input that ends at the paper
 # question ends the program as ever, the loading waited for.
 answers N 2 12000000 計算 Y >asked.in
-(cd work && exec timeout "$E2E_TIMEOUT" "$KEIHI") <asked.in >asked.out 2>asked.err
-# shellcheck disable=SC2034 # read by expect_status
-RC=$?
+run_keihi asked.out asked.in work
 expect_status "input ending at the paper question" 0
 
 e2e_end
