@@ -17,14 +17,21 @@ mkdir -p "$rundir"
 # and its status is printed on the row where the shell would go on. INT is
 # trapped, not ignored, so the program still gets Ctrl-C and the script
 # carries on after it.
-cat >"$work/run.sh" <<EOF
+# write_run_script [DIR] [PREFIX] [ARGS] (re)writes it: the program runs in
+# DIR (the run directory unless told), after PREFIX (a command it runs
+# under) and with ARGS, each as shell words.
+write_run_script() {
+  local dir=${1:-$rundir} prefix=${2:-} args=${3:-}
+  cat >"$work/run.sh" <<EOF
 trap : INT
-cd "$rundir"
+cd "$dir"
 stty -g >"$work/stty.before"
-sh -c 'echo \$\$ >"\$1"; exec "\$2"' sh "$work/pid" "$keihi"
+sh -c 'echo \$\$ >"\$1"; exec ${prefix:+$prefix }"\$2"${args:+ $args}' sh "$work/pid" "$keihi"
 echo "rc=\$?"
 stty -g >"$work/stty.after"
 EOF
+}
+write_run_script "$rundir"
 
 # The prompts, each as it stands with the "? " of the line input.
 settings_prompt=' 番号を入力してください。次画面は 10 or N、初期設定は C or B、終了 0 or Q ? '

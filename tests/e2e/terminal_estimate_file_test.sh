@@ -12,14 +12,7 @@ source "$here/tmux_lib.sh"
 source "$here/keihi_tmux_lib.sh"
 
 # The run script of keihi_tmux_lib.sh, with the estimate file as argument.
-cat >"$work/run.sh" <<EOS
-trap : INT
-cd "$rundir"
-stty -g >"$work/stty.before"
-sh -c 'echo \$\$ >"\$1"; exec "\$2" est.toml' sh "$work/pid" "$keihi"
-echo "rc=\$?"
-stty -g >"$work/stty.after"
-EOS
+write_run_script "$rundir" "" est.toml
 est=$rundir/est.toml
 value_in() { awk -v key="$2" '/^\[/ { exit } $1 == key { sub(/^[^=]*= */, ""); print; exit }' "$1"; }
 value() { value_in "$est" "$1"; }
@@ -101,14 +94,7 @@ printf 'projectName = "old"\n' >"$locked/est.toml"
 chmod 0755 "$work"
 chmod 0644 "$locked/est.toml"
 chmod 0555 "$locked"
-cat >"$work/run.sh" <<EOS
-trap : INT
-cd "$locked"
-stty -g >"$work/stty.before"
-sh -c 'echo \$\$ >"\$1"; exec $as "\$2" est.toml' sh "$work/pid" "$keihi"
-echo "rc=\$?"
-stty -g >"$work/stty.after"
-EOS
+write_run_script "$locked" "$as" est.toml
 start_keihi
 answer 1
 wait_prompt "$name_prompt"
