@@ -10,8 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/flow_texts.h"
-#include "calc/calculation.h"
+#include "estimate_file/calculate_document.h"
 #include "estimate_file/estimate_csv.h"
 #include "estimate_file/estimate_file.h"
 
@@ -125,24 +124,6 @@ class InputReader {
 };
 
 }  // namespace
-
-bool calculateDocument(EstimateDocument& document, std::string* reason) {
-  Estimate& estimate = document.estimate;
-  if (!(estimate.inputs.directCost >= kLowestDirectCost)) {
-    *reason = "directCost: 直接工事費が1,000円未満です";
-    return false;
-  }
-  clearLimitFlags(estimate.results);
-  // The power formula alone writes the transport rate: no earlier
-  // estimate's rate may stand in a record of one that does not use it.
-  estimate.results.transportRatePercent = 0;
-  calculateEstimate(estimate);
-  if (!resultsAreFinite(estimate.results)) {
-    *reason = flow_texts::kOverflowMessage;
-    return false;
-  }
-  return true;
-}
 
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
                      InputTally* tally) {

@@ -28,11 +28,6 @@ using EstimateHandler =
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
                      InputTally* tally);
 
-// Calculates the document as the screens do; false with the reason when the
-// input menu would refuse it (a direct cost below 1,000) or a result is not
-// finite, the two cases in which the screens show no result.
-bool calculateDocument(EstimateDocument& document, std::string* reason);
-
 // Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
 // reason that begins with its line) to standard error.
 void reportRefusal(std::string_view source, std::string_view reason);

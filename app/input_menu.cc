@@ -96,9 +96,6 @@ void drawMenu(const Estimate& estimate, Console& console) {
 
 FlowState showInputMenu(Estimate& estimate, Console& console) {
   console.setColor(kMenuColour);
-  // Each calculation starts with cleared flags, so no limit mark of an
-  // earlier calculation survives a new one.
-  clearLimitFlags(estimate.results);
   drawMenu(estimate, console);
 
   console.setColor(kCommandPromptColour);
@@ -125,7 +122,7 @@ FlowState showInputMenu(Estimate& estimate, Console& console) {
 
 FlowState checkDirectCost(const Estimate& estimate, Console& console) {
   console.setColor(kWarningColour);
-  if (estimate.inputs.directCost >= kLowestDirectCost) return FlowState::Calculation;
+  if (directCostMayBeCalculated(estimate.inputs)) return FlowState::Calculation;
 
   // The message ends in a blank so that the "? " of the acknowledgement
   // follows it on the same row; the number typed is of no use.

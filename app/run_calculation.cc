@@ -11,12 +11,16 @@ constexpr int kNoticeColour = 7;
 }  // namespace
 
 FlowState runCalculation(Estimate& estimate, Console& console) {
-  calculateEstimate(estimate);
-  if (resultsAreFinite(estimate.results)) {
-    showResultScreen(estimate, console);
-    return FlowState::PrintQuestion;
+  switch (calculateEstimate(estimate)) {
+    case CalculationOutcome::Calculated:
+      showResultScreen(estimate, console);
+      return FlowState::PrintQuestion;
+    case CalculationOutcome::DirectCostBelowLowest:
+      // The check before this state shows why.
+      return FlowState::DirectCostCheck;
+    case CalculationOutcome::NotFinite:
+      break;
   }
-
   console.clearScreen();
   console.writeLine("");
   console.setColor(kNoticeColour);

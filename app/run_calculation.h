@@ -5,7 +5,8 @@
 #include "calc/estimate.h"
 #include "platform/console.h"
 
-// Fills the results and writes the result screen, then returns PrintQuestion.
+// Calculates (calculateEstimate) and writes the result screen, then returns
+// PrintQuestion; a direct cost below the lowest goes back to DirectCostCheck.
 // When a result is not finite (absurd amounts) it shows the overflow notice
 // instead, waits for Enter and returns InputMenu with every entry kept (End
 // when input has ended), so no "inf" or "nan" is ever shown or printed.

@@ -75,8 +75,7 @@ void BM_CalculateEstimate(benchmark::State& state) {
   const long allocationsBefore = allocationCount.load();
   for (auto _ : state) {
     Estimate& estimate = estimates[next];
-    clearLimitFlags(estimate.results);
-    calculateEstimate(estimate);
+    benchmark::DoNotOptimize(calculateEstimate(estimate));
     benchmark::DoNotOptimize(estimate.results.constructionPrice);
     next = next + 1 == estimates.size() ? 0 : next + 1;
   }

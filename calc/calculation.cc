@@ -1,11 +1,13 @@
 #include "calc/calculation.h"
 
-#include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "calc/environment.h"
 #include "calc/expense_bases.h"
 #include "calc/general_administration.h"
 #include "calc/preparation.h"
+#include "calc/result_fields.h"
 #include "calc/safety.h"
 #include "calc/site_facilities.h"
 #include "calc/site_management.h"
@@ -37,23 +39,42 @@ constexpr void (*kCalculationSteps[])(Estimate&) = {
 };
 // clang-format on
 
+// One row's share of the finiteness sum: value * 0 is NaN for an infinite
+// or NaN value and zero for any other, so one sum tests them all without a
+// branch for each. Chosen at compile time from the field table.
+template <std::size_t I>
+void addZeroOrNaN(const CostResults& r, double& zeros) {
+  constexpr const ResultField& field = kResultFields[I];
+  if constexpr (field.kind == ResultKind::Item) {
+    zeros += (r.*field.item).amount * 0;
+  } else if constexpr (field.kind == ResultKind::Amount || field.kind == ResultKind::Rate) {
+    zeros += r.*field.number * 0;
+  } else {
+    static_assert(field.kind == ResultKind::Choice);  // a flag is always finite
+  }
+}
+
+template <std::size_t... I>
+bool allFinite(const CostResults& r, std::index_sequence<I...> /*rows*/) {
+  double zeros = 0;
+  (addZeroOrNaN<I>(r, zeros), ...);
+  return zeros == 0;
+}
+
 }  // namespace
 
-void calculateEstimate(Estimate& estimate) {
+void runCalculationSteps(Estimate& estimate) {
   for (auto* step : kCalculationSteps) step(estimate);
 }
 
+CalculationOutcome calculateEstimate(Estimate& estimate) {
+  clearResults(estimate.results);
+  if (!directCostMayBeCalculated(estimate.inputs)) return CalculationOutcome::DirectCostBelowLowest;
+  runCalculationSteps(estimate);
+  return resultsAreFinite(estimate.results) ? CalculationOutcome::Calculated
+                                            : CalculationOutcome::NotFinite;
+}
+
 bool resultsAreFinite(const CostResults& r) {
-  // value * 0 is NaN for an infinite or NaN value and zero for any other:
-  // one sum tests them all, without a branch for each.
-  double zeros = 0;
-  for (double value : {r.transportBase, r.transport.amount, r.transportRatePercent, r.expenseBase,
-                       r.preparation.amount, r.technicalManagement.amount, r.targetAmount,
-                       r.siteFacilities.amount, r.workerTransport.amount, r.safety.amount,
-                       r.environment.amount, r.environmentRatePercent, r.netConstructionCost,
-                       r.commonTemporaryCost, r.siteManagementTarget, r.siteManagement.amount,
-                       r.constructionCost, r.generalAdministration.amount, r.constructionPrice}) {
-    zeros += value * 0;
-  }
-  return zeros == 0;
+  return allFinite(r, std::make_index_sequence<kResultFieldCount>());
 }

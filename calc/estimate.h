@@ -84,7 +84,3 @@ struct Estimate {
 // The state at start and at every restart: everything cleared, then the
 // default categories 1, 1, 2, 2.
 void resetEstimate(Estimate& estimate);
-
-// Sets every flag of the results to false, each limitApplied and each
-// recorded choice; run each time the input menu is drawn.
-void clearLimitFlags(CostResults& results);

@@ -76,11 +76,10 @@ FieldScan scanField(std::string_view text) {
 }
 
 // Back to the defaults. The name's assignment keeps its buffer, and the
-// rest is plain values.
+// rest is plain values. The results are calculateEstimate's to clear.
 void resetDocument(EstimateDocument& document, const EstimateDocument& defaults) {
   document.estimate.settings = defaults.estimate.settings;
   document.estimate.inputs = defaults.estimate.inputs;
-  document.estimate.results = defaults.estimate.results;
   document.paperLayout = defaults.paperLayout;
   document.topMargin = defaults.topMargin;
 }

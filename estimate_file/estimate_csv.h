@@ -20,7 +20,8 @@
 // One data row: the line where it starts (the header is line 1), and either
 // the document or the reason ("key: reason" in Japanese) it was refused. The
 // document is the reader's own, reused for every row: it is the handler's to
-// calculate in place during the call, and its results start cleared.
+// calculate in place during the call (calculateEstimate clears what an
+// earlier row left in its results).
 struct CsvRow {
   long line = 0;
   EstimateDocument* document = nullptr;  // null when refused

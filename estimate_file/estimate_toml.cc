@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "calc/calculation.h"
+#include "calc/result_fields.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/number_text.h"
-#include "estimate_file/result_fields.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -181,22 +181,28 @@ void appendResults(std::string& out, const CostResults& results) {
   out += kResultsTable;
   out += "]\n";
   for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Choice) continue;
     appendComment(out, field.label);
     out += field.name;
     out += " = ";
-    if (field.number) {
-      appendNumber(out, results.*field.number);
-    } else if (field.flag) {
-      out += results.*field.flag ? "true" : "false";
-    } else {
-      const ItemResult& item = results.*field.item;
-      out += "{ amount = ";
-      appendNumber(out, item.amount);
-      out += ", formulaText = ";
-      appendTomlString(out, item.formulaText);
-      out += ", limitApplied = ";
-      out += item.limitApplied ? "true" : "false";
-      out += " }";
+    switch (field.kind) {
+      case ResultKind::Amount:
+      case ResultKind::Rate:
+        appendNumber(out, results.*field.number);
+        break;
+      case ResultKind::Item: {
+        const ItemResult& item = results.*field.item;
+        out += "{ amount = ";
+        appendNumber(out, item.amount);
+        out += ", formulaText = ";
+        appendTomlString(out, item.formulaText);
+        out += ", limitApplied = ";
+        out += item.limitApplied ? "true" : "false";
+        out += " }";
+        break;
+      }
+      case ResultKind::Choice:
+        break;  // left out above
     }
     out += '\n';
   }
@@ -268,9 +274,7 @@ std::string formatEstimateToml(const EstimateDocument& document) {
   // Figures the screens would not show (a direct cost the input menu turns
   // away, a result that overflows) are not written as if they were results.
   Estimate computed = document.estimate;
-  computed.results = CostResults{};
-  calculateEstimate(computed);
-  if (computed.inputs.directCost >= kLowestDirectCost && resultsAreFinite(computed.results)) {
+  if (calculateEstimate(computed) == CalculationOutcome::Calculated) {
     appendResults(out, computed.results);
   } else {
     out += '\n';

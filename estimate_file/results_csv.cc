@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "calc/result_fields.h"
 #include "estimate_file/byte_words.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/number_text.h"
-#include "estimate_file/result_fields.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
 
@@ -66,7 +66,7 @@ void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
 
 // The fields after the texts: at most this many numbers and flags.
 constexpr std::size_t kMaxNumberFields = 64;
-static_assert(kEstimateKeyCount + 2 * kResultFieldCount <= kMaxNumberFields);
+static_assert(kEstimateKeyCount + kResultFieldCount + kResultItemCount <= kMaxNumberFields);
 
 }  // namespace
 
@@ -81,11 +81,12 @@ void appendResultsCsvHeader(std::string& out) {
     }
   }
   for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Choice) continue;
     out += ',';
     out += field.name;
   }
   for (const ResultField& field : resultFields()) {
-    if (!field.item) continue;
+    if (field.kind != ResultKind::Item) continue;
     out += ',';
     out += field.name;
     out += kLimitSuffix;
@@ -115,17 +116,22 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
   }
   const CostResults& results = document.estimate.results;
   for (const ResultField& field : resultFields()) {
-    *at++ = ',';
-    if (field.number) {
-      at = writeNumber(at, results.*field.number);
-    } else if (field.item) {
-      at = writeNumber(at, (results.*field.item).amount);
-    } else {
-      *at++ = results.*field.flag ? '1' : '0';
+    switch (field.kind) {
+      case ResultKind::Amount:
+      case ResultKind::Rate:
+        *at++ = ',';
+        at = writeNumber(at, results.*field.number);
+        break;
+      case ResultKind::Item:
+        *at++ = ',';
+        at = writeNumber(at, (results.*field.item).amount);
+        break;
+      case ResultKind::Choice:
+        break;  // no column
     }
   }
   for (const ResultField& field : resultFields()) {
-    if (!field.item) continue;
+    if (field.kind != ResultKind::Item) continue;
     *at++ = ',';
     *at++ = (results.*field.item).limitApplied ? '1' : '0';
   }

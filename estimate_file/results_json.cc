@@ -4,9 +4,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "calc/result_fields.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/number_text.h"
-#include "estimate_file/result_fields.h"
 
 namespace {
 
@@ -55,21 +55,27 @@ void appendResultsJson(std::string& out, std::string_view source,
   }
   const CostResults& results = document.estimate.results;
   for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Choice) continue;
     out += ',';
     appendName(out, field.name);
-    if (field.number) {
-      appendJsonNumber(out, results.*field.number);
-    } else if (field.flag) {
-      out += results.*field.flag ? "true" : "false";
-    } else {
-      const ItemResult& item = results.*field.item;
-      out += "{\"amount\":";
-      appendJsonNumber(out, item.amount);
-      out += ",\"formulaText\":";
-      appendString(out, item.formulaText);
-      out += ",\"limitApplied\":";
-      out += item.limitApplied ? "true" : "false";
-      out += '}';
+    switch (field.kind) {
+      case ResultKind::Amount:
+      case ResultKind::Rate:
+        appendJsonNumber(out, results.*field.number);
+        break;
+      case ResultKind::Item: {
+        const ItemResult& item = results.*field.item;
+        out += "{\"amount\":";
+        appendJsonNumber(out, item.amount);
+        out += ",\"formulaText\":";
+        appendString(out, item.formulaText);
+        out += ",\"limitApplied\":";
+        out += item.limitApplied ? "true" : "false";
+        out += '}';
+        break;
+      }
+      case ResultKind::Choice:
+        break;  // left out above
     }
   }
   out += "}\n";

@@ -44,7 +44,12 @@ void checkEstimate(const EstimateDocument& document) {
   check(sameInputs(document, again), "sameInputs(document, again)");
 
   EstimateDocument computed = document;
-  calculateEstimate(computed.estimate);
+  const CalculationOutcome outcome = calculateEstimate(computed.estimate);
+  check(outcome != CalculationOutcome::Calculated || resultsAreFinite(computed.estimate.results),
+        "outcome != CalculationOutcome::Calculated || resultsAreFinite(...)");
+  check(outcome != CalculationOutcome::DirectCostBelowLowest ||
+            !directCostMayBeCalculated(computed.estimate.inputs),
+        "outcome != CalculationOutcome::DirectCostBelowLowest || !directCostMayBeCalculated(...)");
   std::string out;
   appendResultsCsvRecord(out, "fuzz:2", computed, CsvEncoding::Utf8);
   appendResultsCsvRecord(out, "fuzz:2", computed, CsvEncoding::Cp932);

@@ -123,27 +123,6 @@ TEST_F(InputMenuTest, ProjectNameFollowsItsLabel) {
   EXPECT_EQ(console.row(4), "    工事名：第１工区");
 }
 
-TEST_F(InputMenuTest, EveryDrawingClearsTheLimitFlags) {
-  ItemResult* items[] = {&estimate.results.transport,
-                         &estimate.results.preparation,
-                         &estimate.results.technicalManagement,
-                         &estimate.results.siteFacilities,
-                         &estimate.results.workerTransport,
-                         &estimate.results.safety,
-                         &estimate.results.environment,
-                         &estimate.results.siteManagement,
-                         &estimate.results.generalAdministration};
-  for (ItemResult* item : items) {
-    item->limitApplied = true;
-    item->amount = 5000;
-  }
-  show();
-  for (const ItemResult* item : items) {
-    EXPECT_FALSE(item->limitApplied);
-    EXPECT_EQ(item->amount, 5000);  // only the flags
-  }
-}
-
 // Each amount item by its number, its word and its function key.
 TEST_F(InputMenuTest, AmountEntriesStoreEveryNumber) {
   struct Row {

@@ -147,29 +147,27 @@ TEST(CalculateEstimate, EveryAmountSet) {
   expectSameResults(estimate.results, expected);
 }
 
-// The input menu clears the flags before every calculation; a second
-// calculation with no minimum then shows no 限度額 left from the first.
-TEST(CalculateEstimate, SecondCalculationCarriesNoStaleFlag) {
+// A second calculation with no minimum shows no 限度額 left from the first,
+// and no percent of an earlier power formula stands under a flat rate.
+TEST(CalculateEstimate, SecondCalculationCarriesNothingOfTheFirst) {
   Estimate estimate;
   resetEstimate(estimate);
   estimate.inputs.directCost = 12'000'000;
-  clearLimitFlags(estimate.results);
-  calculateEstimate(estimate);
+  ASSERT_EQ(calculateEstimate(estimate), CalculationOutcome::Calculated);
   ASSERT_TRUE(estimate.results.siteFacilities.limitApplied);
   ASSERT_TRUE(estimate.results.workerTransport.limitApplied);
   ASSERT_TRUE(estimate.results.safety.limitApplied);
+  ASSERT_NE(estimate.results.transportRatePercent, 0);
 
   estimate.inputs.directCost = 3'000'000;
-  clearLimitFlags(estimate.results);
-  calculateEstimate(estimate);
+  ASSERT_EQ(calculateEstimate(estimate), CalculationOutcome::Calculated);
 
   Estimate fresh;
   resetEstimate(fresh);
   fresh.inputs.directCost = 3'000'000;
-  calculateEstimate(fresh);
-  // The transport of 3,000,000 uses the flat rate, which leaves the percent
-  // of the earlier power formula; nothing shows it then.
-  fresh.results.transportRatePercent = 2.26;
+  ASSERT_EQ(calculateEstimate(fresh), CalculationOutcome::Calculated);
+  ASSERT_TRUE(fresh.results.transportAtFlatRate);
+  EXPECT_EQ(fresh.results.transportRatePercent, 0);
   expectSameResults(estimate.results, fresh.results);
   for (const ItemResult* item :
        {&estimate.results.siteFacilities, &estimate.results.workerTransport,
@@ -237,15 +235,15 @@ TEST(CalculateEstimate, EachStepWritesOnlyItsOwnFields) {
   }
 }
 
-// Nothing of an earlier calculation survives a new one, apart from the
-// percents that only the power formulas write.
-TEST(CalculateEstimate, OverwritesEveryResult) {
+// The steps overwrite every result of an earlier calculation, apart from
+// the percents that only the power formulas write.
+TEST(RunCalculationSteps, OverwritesEveryResult) {
   Estimate estimate;
   resetEstimate(estimate);
   estimate.inputs.directCost = 12'000'000;
   poison(estimate.results);
   const auto before = describeResults(estimate.results);
-  calculateEstimate(estimate);
+  runCalculationSteps(estimate);
   for (const auto& [name, text] : describeResults(estimate.results)) {
     if (name.ends_with(".limitApplied")) continue;  // some stay true
     EXPECT_NE(text, before.at(name)) << name;
@@ -321,6 +319,45 @@ TEST(ResultsAreFinite, FalseAfterAnOverflowingCalculation) {
   estimate.inputs.servicesCost = 1e308;
   calculateEstimate(estimate);
   EXPECT_FALSE(resultsAreFinite(estimate.results));
+}
+
+// The one call: what it returns, and that it starts from cleared results
+// whatever it decides, so nothing of an earlier estimate is ever shown.
+TEST(CalculateEstimate, OutcomeByInputs) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double directCost;
+    double temporaryWorksCost;
+    CalculationOutcome outcome;
+  };
+  const Case cases[] = {
+      {"typical", 12'000'000, 0, CalculationOutcome::Calculated},
+      {"the lowest itself", 1000, 0, CalculationOutcome::Calculated},
+      {"just below the lowest", 999.99, 0, CalculationOutcome::DirectCostBelowLowest},
+      {"zero", 0, 0, CalculationOutcome::DirectCostBelowLowest},
+      {"negative", -12'000'000, 0, CalculationOutcome::DirectCostBelowLowest},
+      {"NaN", kNaN, 0, CalculationOutcome::DirectCostBelowLowest},
+      {"minus infinity", -kInf, 0, CalculationOutcome::DirectCostBelowLowest},
+      {"infinite", kInf, 0, CalculationOutcome::NotFinite},
+      {"overflowing sums", 1e308, 1e308, CalculationOutcome::NotFinite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Estimate estimate;
+    resetEstimate(estimate);
+    estimate.inputs.directCost = c.directCost;
+    estimate.inputs.temporaryWorksCost = c.temporaryWorksCost;
+    poison(estimate.results);
+    EXPECT_EQ(calculateEstimate(estimate), c.outcome);
+
+    Estimate expected = estimate;
+    clearResults(expected.results);
+    if (c.outcome != CalculationOutcome::DirectCostBelowLowest) runCalculationSteps(expected);
+    expectSameResults(estimate.results, expected.results);
+    EXPECT_EQ(resultsAreFinite(estimate.results), c.outcome != CalculationOutcome::NotFinite);
+  }
 }
 
 }  // namespace

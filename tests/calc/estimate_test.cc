@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 
 #include "calc/calculation.h"
 #include "tests/calc/results_fields.h"
@@ -34,22 +33,6 @@ TEST(ResetEstimate, ClearsEverythingAndSetsTheDefaultCategories) {
   for (const auto& [name, text] : describeResults(estimate.results)) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(text == "0" || text == "\"\"" || text == "false") << text;
-  }
-}
-
-TEST(ClearLimitFlags, ClearsEveryFlagAndNothingElse) {
-  CostResults results;
-  forEachResultField(results, [](const std::string&, auto& field) {
-    using Field = std::decay_t<decltype(field)>;
-    if constexpr (std::is_same_v<Field, bool>) field = true;
-    if constexpr (std::is_same_v<Field, double>) field = 5;
-    if constexpr (std::is_same_v<Field, int>) field = 5;
-    if constexpr (std::is_same_v<Field, std::string_view>) field = "text";
-  });
-  clearLimitFlags(results);
-  for (const auto& [name, text] : describeResults(results)) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(text == "false" || text == "5" || text == "\"text\"") << text;
   }
 }
 

@@ -1,4 +1,5 @@
-// Every field of CostResults by name, for whole-record comparisons in tests.
+// Every field of CostResults by name, for whole-record comparisons in tests,
+// drawn from the calculation's field table.
 #pragma once
 
 #include <cstdio>
@@ -7,41 +8,34 @@
 #include <string_view>
 
 #include "calc/estimate.h"
+#include "calc/result_fields.h"
 
 // Calls visit(name, field) for every double, text and flag of the results.
 template <class Results, class Visit>
 void forEachResultField(Results& r, Visit visit) {
-  auto item = [&visit](const std::string& name, auto& result) {
-    visit(name + ".amount", result.amount);
-    visit(name + ".formulaText", result.formulaText);
-    visit(name + ".limitApplied", result.limitApplied);
-  };
   visit("categories.base", r.categories.base);
   visit("categories.transport", r.categories.transport);
   visit("categories.safety", r.categories.safety);
   visit("categories.environment", r.categories.environment);
-  visit("transportBase", r.transportBase);
-  item("transport", r.transport);
-  visit("transportAtFlatRate", r.transportAtFlatRate);
-  visit("transportRatePercent", r.transportRatePercent);
-  visit("expenseBase", r.expenseBase);
-  item("preparation", r.preparation);
-  item("technicalManagement", r.technicalManagement);
-  visit("technicalManagementAtLimit", r.technicalManagementAtLimit);
-  visit("targetAmount", r.targetAmount);
-  item("siteFacilities", r.siteFacilities);
-  item("workerTransport", r.workerTransport);
-  item("safety", r.safety);
-  item("environment", r.environment);
-  visit("environmentCapped", r.environmentCapped);
-  visit("environmentRatePercent", r.environmentRatePercent);
-  visit("netConstructionCost", r.netConstructionCost);
-  visit("commonTemporaryCost", r.commonTemporaryCost);
-  visit("siteManagementTarget", r.siteManagementTarget);
-  item("siteManagement", r.siteManagement);
-  visit("constructionCost", r.constructionCost);
-  item("generalAdministration", r.generalAdministration);
-  visit("constructionPrice", r.constructionPrice);
+  for (const ResultField& field : resultFields()) {
+    const std::string name(field.name);
+    switch (field.kind) {
+      case ResultKind::Amount:
+      case ResultKind::Rate:
+        visit(name, r.*field.number);
+        break;
+      case ResultKind::Item: {
+        auto& item = r.*field.item;
+        visit(name + ".amount", item.amount);
+        visit(name + ".formulaText", item.formulaText);
+        visit(name + ".limitApplied", item.limitApplied);
+        break;
+      }
+      case ResultKind::Choice:
+        visit(name, r.*field.choice);
+        break;
+    }
+  }
 }
 
 struct FieldText {

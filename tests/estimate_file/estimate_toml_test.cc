@@ -100,8 +100,7 @@ TEST(EstimateTomlTest, ResultsTableHoldsAFreshCalculationAndIsNotRead) {
   const std::string text = formatEstimateToml(document);
 
   Estimate computed = document.estimate;
-  computed.results = CostResults{};
-  calculateEstimate(computed);
+  ASSERT_EQ(calculateEstimate(computed), CalculationOutcome::Calculated);
   const std::string price =
       "constructionPrice = " +
       std::to_string(static_cast<long long>(computed.results.constructionPrice)) + "\n";
