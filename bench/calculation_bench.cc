@@ -73,7 +73,7 @@ void BM_CalculateEstimate(benchmark::State& state) {
   std::vector<Estimate> estimates = spreadOfEstimates();
   std::size_t next = 0;
   const long allocationsBefore = allocationCount.load();
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark loop
     Estimate& estimate = estimates[next];
     benchmark::DoNotOptimize(calculateEstimate(estimate));
     benchmark::DoNotOptimize(estimate.results.constructionPrice);

@@ -137,9 +137,10 @@ int main(int argc, char** argv) {
   std::printf("  %8s %12s %12s %12s\n", "round", "VmHWM kB", "VmRSS kB", "elapsed s");
   const auto started = std::chrono::steady_clock::now();
   // Round 0: at the menu, before the first report.
-  if (ok)
+  if (ok) {
     std::printf("  %8d %12ld %12ld %12.2f\n", 0, statusField(child.pid, "VmHWM"),
                 statusField(child.pid, "VmRSS"), 0.0);
+  }
   for (long round = 1; ok && round <= rounds; ++round) {
     const std::string answers =
         "計算\nY\n1\n1\nB\n2\n" + std::to_string(12'000'000 + round * 1000) + "\n";

@@ -263,9 +263,11 @@ int runScreens(const PtyOptions& options, int runs) {
     // Count display columns, not bytes, so that the Japanese names line up.
     std::string name = kSteps[i].name;
     int shown = 0;
-    for (std::size_t k = 0; k < name.size(); ++k)
-      if ((static_cast<unsigned char>(name[k]) & 0xC0) != 0x80)
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      if ((static_cast<unsigned char>(name[k]) & 0xC0) != 0x80) {
         shown += static_cast<unsigned char>(name[k]) >= 0xE0 ? 2 : 1;
+      }
+    }
     name.append(static_cast<std::size_t>(std::max(0, 44 - shown)), ' ');
     std::printf("  %s %11.2f ms %8.0f\n", name.c_str(), percentile(times[i], 0.5),
                 percentile(bytes[i], 0.5));

@@ -50,7 +50,8 @@ inline char* writeEightDigits(char* at, std::uint64_t value) {
 // zero digits below the first one are shifted out and eight bytes stored.
 inline char* writeLeadingDigits(char* at, std::uint64_t value) {
   const std::uint64_t digits = digitWord(value);
-  const int zeros = std::countr_zero(digits) / 8;
+  const int zeros = std::countr_zero(digits) / 8;  // at most 7, as value != 0
+  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): zeros < 8
   const std::uint64_t word = (digits + kAsciiZeros) >> (8 * zeros);
   std::memcpy(at, &word, 8);
   return at + 8 - zeros;

@@ -125,7 +125,8 @@ TEST(NumberTextTest, FastPathsAsToChars) {
       12000000.75,
       -3.25e4,
   };
-  for (double power = 1; power < 1e19; power *= 10) {
+  double power = 1;  // 10^0 to 10^18, each exact
+  for (int exponent = 0; exponent <= 18; ++exponent, power *= 10) {
     for (const double offset : {-1.0, 0.0, 1.0}) {
       values.push_back(power + offset);
       values.push_back(-(power + offset));

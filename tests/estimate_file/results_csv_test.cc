@@ -127,7 +127,8 @@ TEST(ResultsCsvTest, QuotesForAMarkAnywhereInTheText) {
         if (mark == "工") {
           written = 'x' + std::string(at, 'a') + "\x8D\x48" + std::string(size - at, 'b');
         } else {
-          written = '"' + written + '"';
+          written.insert(0, 1, '"');
+          written += '"';
         }
         std::string out;
         appendResultsCsvRecord(out, "s", calculated(name, 5000), CsvEncoding::Cp932);

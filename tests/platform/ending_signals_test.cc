@@ -177,6 +177,7 @@ TEST_P(EndingSignalHoldTest, SignalToAnotherThreadWaitsToo) {
             sigset_t none;
             sigemptyset(&none);
             pthread_sigmask(SIG_SETMASK, &none, nullptr);
+            // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): the signal under test
             pthread_kill(pthread_self(), SIGTERM);
             sent = true;
           });
