@@ -7,7 +7,7 @@ require_built() {
   local file
   for file; do
     [[ -x $file ]] && continue
-    echo "build $build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2
+    echo "build $build first: cmake --preset release -B $build && cmake --build $build -j4" >&2
     exit 1
   done
 }

@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target keihi
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target keihi
 exec ./build/keihi
