@@ -12,7 +12,7 @@ run_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   tmux poppler-utils procps locales time
 )
 # The estimators' own locales, in which the tests run the program too.

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitized test build and runs every
-# test: the unit and screen tests, the terminal tests, then the kept fuzz
-# seeds and the fuzz smoke runs. Whatever fails, it goes on with what can
-# still run and ends with one counting line; the exit status is 1 when
-# anything failed.
+# Installs what is missing, builds the test preset (build-test/) and runs
+# every test with CTest: the unit and screen tests, the terminal tests, the
+# format and clang-tidy checks, the fuzz build, the replay of the kept fuzz
+# seeds and the short fuzz runs. Whatever fails, it goes on with what can
+# still run. The last line is CTest's own count, with each skipped test
+# listed above it with its reason; the exit status is 1 when anything
+# failed. KEIHI_TIDY=all runs clang-tidy over every translation unit
+# instead of those changed against main.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -20,50 +23,45 @@ step() {
   return 1
 }
 
-step "installing the packages" scripts/install-deps.sh test
-mkdir -p build-test
-configure() {
-  cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKEIHI_SANITIZE=ON -DKEIHI_WERROR=ON >/dev/null
+# skip_reasons LOG NAME...: "keihi: skipped NAME: REASON" for each test,
+# the reason being the line its output gave (e2e and fuzz scripts print
+# "SKIP: reason", GoogleTest "FILE:LINE: Skipped" and the reason below).
+skip_reasons() {
+  local log=$1
+  shift
+  awk 'FNR == NR { wanted[$0] = 1; next }
+       /^"/ && / start time: / { name = $0; sub(/^"/, "", name); sub(/" start time: .*/, "", name)
+                                 if (name in wanted) { current = name; reason = "" } }
+       current != "" && reason == "" && /^SKIP: / { reason = substr($0, 7) }
+       current != "" && reason == "" && next_is_reason { reason = $0 }
+       { next_is_reason = current != "" && /: Skipped$/ }
+       current != "" && /^<end of output>$/ { print "keihi: skipped " current (reason == "" ? "" : ": " reason); current = "" }' \
+    <(printf '%s\n' "$@") "$log"
 }
-if step "configuring build-test" configure &&
-  step "building build-test" cmake --build build-test -j"$jobs"; then
-  # CTest writes its own summary; the counts are taken from its JUnit file.
-  junit=build-test/ctest-results.xml
-  rm -f "$junit"
-  ctest --test-dir build-test --output-on-failure -j"$jobs" --output-junit "$PWD/$junit"
-  ctest_status=$?
-  count() { head -n 12 "$junit" | sed -n "s/.*[[:space:]]$1=\"\([0-9]*\)\".*/\1/p" | head -n 1; }
-  total=$(count tests 2>/dev/null) ctest_failures=$(count failures 2>/dev/null) ctest_skipped=$(count skipped 2>/dev/null)
-  if [[ -z $total || -z $ctest_failures || -z $ctest_skipped ]]; then
-    echo "keihi: FAILED: CTest wrote no counts (exit status $ctest_status)"
+
+step "installing the packages" scripts/install-deps.sh test
+if step "configuring build-test" cmake --preset test >/dev/null; then
+  # A failed build still runs what was built: the rest of the tests say
+  # what they can.
+  step "building build-test" cmake --build --preset test -j"$jobs"
+  ctest --preset test -j"$jobs" | tee build-test/ctest.log
+  ctest_status=${PIPESTATUS[0]}
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+$' build-test/ctest.log)
+  if [[ -z $summary ]]; then
+    echo "keihi: FAILED: CTest gave no count (exit status $ctest_status)"
     failed=$((failed + 1))
   else
-    passed=$((passed + total - ctest_failures - ctest_skipped))
-    failed=$((failed + ctest_failures))
-    skipped=$((skipped + ctest_skipped))
-    if ((ctest_status != 0 && ctest_failures == 0)); then
+    read -r ctest_failed ctest_total < <(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+)$/\1 \2/' <<<"$summary")
+    mapfile -t skipped_tests < <(sed -nE 's/^[[:space:]]+[0-9]+ - (.*) \(Skipped\)$/\1/p' build-test/ctest.log)
+    skipped=${#skipped_tests[@]}
+    passed=$((ctest_total - ctest_failed - skipped))
+    failed=$((failed + ctest_failed))
+    if ((ctest_status != 0 && ctest_failed == 0)); then
       echo "keihi: FAILED: CTest ended with status $ctest_status"
       failed=$((failed + 1))
     fi
-    # Each skipped test with the reason it gave.
-    awk '/<testcase / && /status="notrun"/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); want = 1; next }
-         want { line = $0; sub(/^[ \t]*<system-out>/, "", line) }
-         want && line ~ /^SKIP: / { print "keihi: skipped " name ": " substr(line, 7); want = 0; next }
-         want && line ~ /: Skipped$/ { getline; print "keihi: skipped " name ": " $0; want = 0; next }
-         want && /<\/testcase>/ { print "keihi: skipped " name; want = 0 }' "$junit"
+    ((skipped > 0)) && skip_reasons build-test/Testing/Temporary/LastTest.log "${skipped_tests[@]}"
   fi
-fi
-
-scripts/fuzz.sh 20 | tee build-test/fuzz-smoke.log
-fuzz_status=${PIPESTATUS[0]}
-fuzz_passed=$(grep -c '^fuzz: PASS ' build-test/fuzz-smoke.log)
-fuzz_failed=$(grep -c '^fuzz: FAIL ' build-test/fuzz-smoke.log)
-passed=$((passed + fuzz_passed))
-failed=$((failed + fuzz_failed))
-skipped=$((skipped + $(grep -c '^fuzz: SKIP ' build-test/fuzz-smoke.log)))
-if ((fuzz_status != 0 && fuzz_failed == 0)); then
-  echo "keihi: FAILED: the fuzz script ended with status $fuzz_status"
-  failed=$((failed + 1))
 fi
 
 echo "keihi: $passed passed, $failed failed, $skipped skipped"
