@@ -12,8 +12,8 @@
 // Not caught: SIGXFSZ, which the program ignores so that a write past the
 // file size limit fails and is reported, and the signals of a fault in the
 // program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT): the program's
-// state is not to be trusted then (ncurses cannot be called from a handler
-// in any case), and the core and the sanitizers' report matter more.
+// state is not to be trusted then, and the terminal console only gives the
+// terminal back before they take their course (fault_signals.h).
 #pragma once
 
 #include <vector>

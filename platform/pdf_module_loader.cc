@@ -1,12 +1,18 @@
 #include "platform/pdf_module_loader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <mutex>
+
+#include "platform/fault_signals.h"
+#include "platform/shared_object_check.h"
 
 std::string programDirectory() {
   char path[PATH_MAX];
@@ -26,9 +32,22 @@ PdfModule loadPdfModule(const std::string& directory) {
     return module;
   }
   const std::string path = directory + "/" + kPdfModuleFile;
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    module.error = errno == ENOENT ? kPdfModuleMissing : kPdfModuleUnusable;
+    return module;
+  }
+  // The file checked is the file loaded: through its descriptor, so that no
+  // other file put under the name in between is mapped unchecked.
+  void* handle = nullptr;
+  if (isWholeSharedObject(fd)) {
+    char opened[32];
+    std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
+    handle = ::dlopen(opened, RTLD_NOW | RTLD_LOCAL);
+  }
+  ::close(fd);
   if (handle == nullptr) {
-    module.error = ::access(path.c_str(), F_OK) == 0 ? kPdfModuleUnusable : kPdfModuleMissing;
+    module.error = kPdfModuleUnusable;
     return module;
   }
   module.write = reinterpret_cast<KeihiPdfWriteReport>(::dlsym(handle, kPdfWriteReportSymbol));
@@ -64,9 +83,13 @@ class ProgramPdfModule {
     const std::lock_guard lock(mutex_);
     if (started_) return;
     started_ = true;
-    // The loader takes no signals: they stay with the console's thread.
+    // The loader takes no signals: they stay with the console's thread. A
+    // fault's own signal cannot be held off, and is caught like the
+    // console thread's, so that the terminal is given back before it ends
+    // the program.
     sigset_t all, previous;
     sigfillset(&all);
+    for (const int signal : kFaultSignals) sigdelset(&all, signal);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     loaderRunning_ = pthread_create(&loader_, nullptr, loadAndPrepare, this) == 0;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);

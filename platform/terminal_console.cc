@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "platform/ending_signals.h"
+#include "platform/fault_signals.h"
 #include "platform/line_editor.h"
 #include "platform/sjis.h"
 #include "platform/terminal_escapes.h"
@@ -119,6 +121,9 @@ bool TerminalConsole::start(std::string* error) {
   // The size comes from the terminal itself, and from LINES or COLUMNS only
   // when the terminal does not know it.
   use_tioctl(TRUE);
+  // The shell's modes, for a fault to give back without ncurses.
+  termios shellModes{};
+  const bool haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
   screen_->screen = newterm(nullptr, stdout, stdin);
   if (screen_->screen == nullptr) {
     *error = "ncurses cannot start on this terminal";
@@ -155,6 +160,9 @@ bool TerminalConsole::start(std::string* error) {
 
   refresh();
   stayOnNormalScreen();
+  if (haveShellModes) {
+    catchFaultSignals(STDIN_FILENO, shellModes, faultRestoreBytes(kLabelRow), STDOUT_FILENO);
+  }
   fitUnknownSize();
   tooSmall_ = !fitsTerminal();
   if (tooSmall_) showSizeNotice();
@@ -181,6 +189,7 @@ void TerminalConsole::close() {
   delwin(screen_->labels);
   delscreen(screen_->screen);
   screen_->screen = nullptr;
+  releaseFaultSignals();
   releaseEndingSignals();
 }
 

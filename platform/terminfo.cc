@@ -80,3 +80,17 @@ void moveCursorBelow(int row) {
   if (row >= 0) output += "\n";
   writeAll(output);
 }
+
+std::string faultRestoreBytes(int row) {
+  output.clear();
+  for (const char* name : {"sgr0", "op", "rmir", "rmkx", "cnorm"}) {
+    const char* capability = tigetstr(name);
+    if (isString(capability)) tputs(capability, 1, collect);
+  }
+  const char* address = tigetstr("cup");
+  if (isString(address)) {
+    tputs(tiparm(address, row, 0), 1, collect);
+    output += "\n";
+  }
+  return output;
+}

@@ -22,3 +22,9 @@ void stayOnNormalScreen();
 // other knowledge of the terminal's size is needed, which a resize under
 // way could make stale. Row -1 (nothing written) means the top-left.
 void moveCursorBelow(int row);
+
+// The bytes that give the terminal back after a fault, when ncurses may no
+// longer be called: attributes, colours, insert mode, keypad and cursor as
+// endwin leaves them, then the cursor to the start of the row below the
+// given one, as moveCursorBelow. Call after the screen is set up.
+std::string faultRestoreBytes(int row);

@@ -3,7 +3,7 @@
 # a copy of the program with no module beside it writes the report to the
 # .prn file and says on the status line that the PDF cannot be made, even
 # with a good module in the current folder and on LD_LIBRARY_PATH; a broken
-# module beside it is said the same way; the module put beside it writes
+# or cut-short module beside it is said the same way; the module put beside it writes
 # the PDF; and a run that ends while the module is being loaded ends
 # cleanly.
 # shellcheck source=lib.sh
@@ -35,10 +35,21 @@ expect_same "no module beside the program" "    印刷先: $prn（PDFなし: kei
   "$(status_line missing.out)"
 if compgen -G "work/missing/*.pdf" >/dev/null; then fail "a PDF was written by the current folder's module"; fi
 
-echo "not a module" >program/keihi-pdf.so
-print broken
-expect_same "a broken module beside the program" "    印刷先: $prn（PDFなし: keihi-pdf.soを開けません）" \
-  "$(status_line broken.out)"
+# Modules that cannot be used: refused before they are mapped, a cut one
+# too (mapping it would end the run with SIGBUS, no .prn written).
+size=$(stat -c %s "$module")
+unusable=(
+  "broken^echo 'not a module'"
+  "cut to 4096 bytes^head -c 4096 '$module'"
+  "cut by one byte^head -c $((size - 1)) '$module'"
+)
+for row in "${unusable[@]}"; do
+  IFS='^' read -r what make <<<"$row"
+  eval "$make" >program/keihi-pdf.so
+  print "$what"
+  expect_same "$what module beside the program" "    印刷先: $prn（PDFなし: keihi-pdf.soを開けません）" \
+    "$(status_line "$what.out")"
+done
 
 cp "$module" program/keihi-pdf.so
 print beside

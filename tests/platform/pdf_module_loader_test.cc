@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -38,21 +38,27 @@ std::string withoutDates(const std::string& pdf) {
   return std::regex_replace(pdf, std::regex(R"(/(CreationDate|ModDate) \(D:[^)]*\))"), "");
 }
 
+// A module cut short (a copy that stopped, a full disk) is refused before it
+// is mapped: mapping it would end the program with SIGBUS.
 TEST_F(PdfModuleLoaderTest, AFolderWithoutAUsableModuleGivesAShortReasonAndNoFile) {
+  const std::string whole = readFile(fs::path(KEIHI_PDF_MODULE_DIR) / kPdfModuleFile);
+  ASSERT_GT(whole.size(), 8192U);
   struct Case {
     const char* what;
-    const char* moduleContent;  // nullptr: no file
+    std::optional<std::string> moduleContent;  // nullopt: no file
     const char* reason;
   };
   const Case cases[] = {
-      {"no module", nullptr, kPdfModuleMissing},
+      {"no module", std::nullopt, kPdfModuleMissing},
       {"not a shared object", "not a module", kPdfModuleUnusable},
+      {"cut to 4096 bytes", whole.substr(0, 4096), kPdfModuleUnusable},
+      {"cut by one byte", whole.substr(0, whole.size() - 1), kPdfModuleUnusable},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
     const fs::path folder = dir_ / row.what;
     fs::create_directory(folder);
-    if (row.moduleContent != nullptr) std::ofstream(folder / kPdfModuleFile) << row.moduleContent;
+    if (row.moduleContent) writeFile(folder / kPdfModuleFile, *row.moduleContent);
     const PdfModule module = loadPdfModule(folder.string());
     EXPECT_EQ(module.write, nullptr);
     EXPECT_EQ(module.error, row.reason);
