@@ -3,12 +3,12 @@
 #include <string>
 
 #include "estimate_file/estimate_keys.h"
-#include "platform/plain_console.h"
+#include "platform/shown_text.h"
 
 std::string saveFailedNotice(const std::string& name, const std::string& reason) {
   // The name comes from the command line: shown as plain mode echoes a
   // typed line, so no byte of it can act on the terminal.
-  return "見積ファイルを保存できませんでした: " + plainEcho(name) + "（" + reason + "）";
+  return "見積ファイルを保存できませんでした: " + shownText(name) + "（" + reason + "）";
 }
 
 bool sameDocumentValues(const EstimateDocument& a, const EstimateDocument& b) {

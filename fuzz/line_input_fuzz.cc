@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "platform/line_input.h"
-#include "platform/plain_console.h"
+#include "platform/shown_text.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
 
@@ -290,15 +290,15 @@ void checkNumbers(std::string_view line) {
 }
 
 void checkEcho(std::string_view line) {
-  const std::string echo = plainEcho(line);
-  CHECK(echo == plainEcho(line));
+  const std::string echo = shownText(line);
+  CHECK(echo == shownText(line));
   CHECK(isValidUtf8(echo));
   CHECK(!holdsControlBytes(echo));
   CHECK(!hasControlCharacters(echo));
   CHECK(echo.size() <= 3 * line.size());
   // Clean text is echoed as it is, so the echo of an echo is itself.
   if (isValidUtf8(line) && !hasControlCharacters(line)) CHECK(echo == line);
-  CHECK(plainEcho(echo) == echo);
+  CHECK(shownText(echo) == echo);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "platform/failure_reason.h"
 #include "platform/line_input.h"
-#include "platform/utf8.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -18,31 +18,7 @@ namespace {
 constexpr std::size_t kKeptLineBytes = 4096;
 static_assert(kKeptLineBytes / 2 > static_cast<std::size_t>(kMaxLineWidth));
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
 }  // namespace
-
-std::string plainEcho(std::string_view line) {
-  std::string echo;
-  for (std::size_t pos = 0; pos < line.size();) {
-    const std::size_t start = pos;
-    const char32_t cp = nextCodePoint(line, pos);
-    if (cp == kInvalidCodePoint) {
-      echo += kReplacement;
-    } else if (cp < 0x20) {
-      echo += '^';
-      echo += static_cast<char>(cp + 0x40);
-    } else if (cp == 0x7F) {
-      echo += "^?";
-    } else if (cp >= 0x80 && cp <= 0x9F) {
-      echo += "M-^";
-      echo += static_cast<char>(cp - 0x80 + 0x40);
-    } else {
-      echo.append(line.substr(start, pos - start));
-    }
-  }
-  return echo;
-}
 
 PlainConsole::PlainConsole(std::FILE* in, std::FILE* out)
     : in_(in), out_(out), echo_(isatty(fileno(in)) == 0) {}
@@ -116,7 +92,7 @@ std::optional<std::string> PlainConsole::readLine(std::string_view prompt) {
     return std::nullopt;
   }
   if (line.ends_with('\r')) line.pop_back();
-  if (echo_) writeLine(plainEcho(line));
+  if (echo_) writeLine(shownText(line));
   flush();
   return line;
 }

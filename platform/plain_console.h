@@ -5,8 +5,8 @@
 // clearScreen writes a form feed and beep a BEL; colours, key definitions
 // and the label line write nothing. When the input is not a terminal every
 // line read is echoed with a line end, so the output reads as the screen
-// would; the echo shows control characters in caret notation ("^[") and
-// bytes that are not UTF-8 as U+FFFD.
+// would; the echo is the line's shownText (control characters in caret
+// notation, bytes that are not UTF-8 as U+FFFD).
 //
 // Output that cannot be written (a full disk, a closed pipe when SIGPIPE is
 // ignored) ends the input: the program stops asking questions nobody can
@@ -47,6 +47,3 @@ class PlainConsole : public Console {
   bool echo_;
   bool outputFailed_ = false;
 };
-
-// The echo form of a typed line: printable, with no control character.
-std::string plainEcho(std::string_view line);

@@ -208,23 +208,4 @@ TEST(PlainConsoleHugeLine, IsRefusedByTheLineRules) {
   std::fclose(out);
 }
 
-TEST(PlainEcho, ShowsControlCharactersInCaretNotation) {
-  struct Row {
-    std::string line;
-    std::string echo;
-  };
-  const Row rows[] = {
-      {"\x1B", "^["},
-      {"\x7F", "^?"},
-      {"\x01\x1F", "^A^_"},
-      {"\xC2\x85", "M-^E"},
-      {"\xE3\x81", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"工事 ｽﾍﾟｰｽ", "工事 ｽﾍﾟｰｽ"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.echo);
-    EXPECT_EQ(plainEcho(row.line), row.echo);
-  }
-}
-
 }  // namespace
