@@ -3,16 +3,8 @@
 #include "platform/sjis.h"
 #include "platform/utf8.h"
 
-bool isTypable(char32_t cp) {
-  if (isControlCharacter(cp)) return false;
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  std::string utf8;
-  appendUtf8(utf8, cp);
-  return isSjisEncodable(utf8);
-}
-
 bool LineEditor::insert(char32_t cp) {
-  if (!isTypable(cp)) return false;
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
   const int width = sjisWidth(cp);
   if (bytes_ + width > kMaxLineWidth) return false;
   std::string utf8;

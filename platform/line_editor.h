@@ -1,6 +1,8 @@
-// The line being typed at a prompt: its characters, the insertion point and
-// the rules of what may be typed. It edits by whole characters, so removing
-// a kanji removes all of its bytes.
+// The line being typed at a prompt: its characters and the insertion point.
+// It edits by whole characters, so removing a kanji removes all of its
+// bytes. It holds whatever is typed or pasted, control characters and
+// characters code page 932 lacks too, so that nothing of a pasted line is
+// lost unseen: the line rules refuse such a line whole at Enter.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,8 @@
 class LineEditor {
  public:
   // Inserts the character at the insertion point; false, and nothing changes,
-  // when it is a control character, one code page 932 cannot encode, or one
-  // that would take the line past kMaxLineWidth Shift-JIS bytes.
+  // when it is no Unicode character or would take the line past
+  // kMaxLineWidth Shift-JIS bytes (a full line buffer).
   bool insert(char32_t cp);
   // Each returns false when there was nothing to do.
   bool backspace();
@@ -38,7 +40,3 @@ class LineEditor {
   std::size_t point_ = 0;
   int bytes_ = 0;
 };
-
-// Whether one character may be typed at all: not a control character, and
-// encodable in code page 932.
-bool isTypable(char32_t cp);

@@ -19,6 +19,7 @@
 #include "platform/ending_signals.h"
 #include "platform/fault_signals.h"
 #include "platform/line_editor.h"
+#include "platform/shown_text.h"
 #include "platform/sjis.h"
 #include "platform/terminal_escapes.h"
 #include "platform/terminal_keys.h"
@@ -149,6 +150,11 @@ bool TerminalConsole::start(std::string* error) {
   screen_->text = newpad(kTextRows, kColumns);
   screen_->labels = newpad(1, kColumns);
   keypad(screen_->text, TRUE);
+  // Added only where the entry has no key of that string, nor one it
+  // begins or ends (key_defined gives -1 for such a clash).
+  for (const KeySequence& sequence : commonKeySequences()) {
+    if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
+  }
   // No mouse reporting is asked for, so a mouse report can only be pasted:
   // it is dropped as the escape string it is, not taken for a key.
   keyok(KEY_MOUSE, FALSE);
@@ -284,7 +290,16 @@ void TerminalConsole::drawInput(GridPosition& start, const LineEditor& editor) {
   long scrollsAtPoint = before;
   const auto& characters = editor.characters();
   for (std::size_t i = 0; i < characters.size(); ++i) {
-    const GridPosition at = grid_.put(characters[i], sjisWidth(characters[i]), color_);
+    // A control character typed stays in the line, shown as its caret form.
+    const std::string shown = shownText(characters[i]);
+    GridPosition at{};
+    for (std::size_t pos = 0; pos < shown.size();) {
+      const std::size_t start = pos;
+      nextCodePoint(shown, pos);
+      const std::string_view piece(shown.data() + start, pos - start);
+      const GridPosition put = grid_.put(piece, sjisWidth(piece), color_);
+      if (start == 0) at = put;
+    }
     if (i == editor.point()) point = at, scrollsAtPoint = grid_.scrollCount();
   }
   if (editor.point() >= characters.size())

@@ -35,17 +35,26 @@ struct CharacterKind {
 };
 
 // The control characters that edit; both line ends submit, and both the
-// DEL and the BS that a Backspace key may send take a character back.
-constexpr std::array<CharacterKind, 6> kCharacterKinds{{
+// DEL and the BS that a Backspace key may send take a character back. ESC
+// begins an escape string and never types itself.
+constexpr std::array<CharacterKind, 7> kCharacterKinds{{
     {U'\r', KeyKind::Enter},
     {U'\n', KeyKind::Enter},
     {0x7F, KeyKind::Backspace},
     {0x08, KeyKind::Backspace},
     {0x15, KeyKind::KillToStart},
     {0x04, KeyKind::EndOfInput},
+    {0x1B, KeyKind::Refused},
 }};
 
+constexpr KeySequence kCommonKeySequences[] = {
+    {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME}, {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME},
+    {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},  {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},
+};
+
 }  // namespace
+
+std::span<const KeySequence> commonKeySequences() { return kCommonKeySequences; }
 
 KeyKind keyKindOfCode(int code) {
   for (const CodeKind& entry : kCodeKinds) {
@@ -62,5 +71,5 @@ KeyKind keyKindOfCharacter(char32_t cp) {
   for (const CharacterKind& entry : kCharacterKinds) {
     if (entry.cp == cp) return entry.kind;
   }
-  return isControlCharacter(cp) ? KeyKind::Refused : KeyKind::Character;
+  return KeyKind::Character;
 }

@@ -1,12 +1,14 @@
 // A small program over openConsole for the terminal tests: function keys with
 // labels, coloured text with kanji, a rule, a row that wraps, and a loop that
-// echoes each line read. It ends on "0" or at the end of input.
+// echoes each line read (as shownText shows it). It ends on "0" or at the
+// end of input.
 //
 // A few answers act on the console: "CLS" clears the screen, "OFF" and "ON"
 // hide and show the labels, "BEEP" rings the bell, "MANY" writes 30 rows.
 #include <string>
 
 #include "platform/open_console.h"
+#include "platform/shown_text.h"
 #include "platform/sjis.h"
 
 int main() {
@@ -42,7 +44,7 @@ int main() {
     const auto line = console->readLine("入力");
     if (!line) break;
     console->setColor(7);
-    console->writeLine("読み取り：" + *line + "｜");
+    console->writeLine("読み取り：" + shownText(*line) + "｜");
     if (*line == "0") break;
     if (*line == "CLS") console->clearScreen();
     if (*line == "OFF") console->showKeyLabels(false);

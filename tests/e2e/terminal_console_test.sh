@@ -93,13 +93,18 @@ type_text "xyz"
 press C-u
 answer "k" "k"
 
-# Controls and characters code page 932 lacks never reach the screen.
+# An escape string never reaches the screen; other controls and characters
+# code page 932 lacks stay in the line as typed, a control in caret
+# notation, for the line rules to refuse at Enter.
 type_text $'x\e[31my\x01z\x7fz'
 press C-@
 type_text "😀é"
+wait_for "入力? xy^Az^@😀é"
 press Enter
-wait_for "読み取り：xyz｜"
-echo_row=$(row_of "読み取り：xyz｜")
+# (é takes two columns of the console and one of the terminal: a blank
+# fills the other.)
+wait_for "読み取り：xy^Az^@😀é ｜"
+echo_row=$(row_of "読み取り：xy^Az^@😀é ｜")
 [[ "$(screen_colours | sed -n "$((echo_row - 1))p")" != *$'\e[31m'* ]] ||
   fail "an escape sequence typed at the prompt reached the terminal"
 

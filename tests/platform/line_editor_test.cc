@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/line_input.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -37,32 +38,42 @@ TEST(LineEditor, EditsByWholeCharacters) {
   EXPECT_FALSE(editor.right());
 }
 
-TEST(LineEditor, RefusesWhatMayNotBeTyped) {
+// Whatever is typed or pasted stays in the line as typed, so that nothing
+// is lost unseen; the line rules then refuse at Enter a line that holds a
+// control character or one code page 932 lacks. Only what is no Unicode
+// character at all is never taken.
+TEST(LineEditor, HoldsWhatIsTypedForTheLineRulesToJudge) {
   struct Row {
     const char* name;
     char32_t cp;
+    bool held;
+    bool readable;  // the line "a" and the character, at Enter
   };
   const Row rows[] = {
-      {"escape", 0x1B},
-      {"nul", 0x00},
-      {"tab", 0x09},
-      {"delete", 0x7F},
-      {"C1 CSI", 0x9B},
-      {"emoji", 0x1F600},
-      {"outside cp932", 0x20BB7},
-      {"latin e acute", 0xE9},
-      {"surrogate", 0xD800},
-      {"beyond unicode", 0x110000},
+      {"nul", 0x00, true, false},
+      {"tab", 0x09, true, false},
+      {"delete", 0x7F, true, false},
+      {"C1 NEL", 0x85, true, false},
+      {"emoji", 0x1F600, true, false},
+      {"outside cp932", 0x20BB7, true, false},
+      {"latin e acute", 0xE9, true, false},
+      {"surrogate", 0xD800, false, true},
+      {"beyond unicode", 0x110000, false, true},
+      {"ascii", U'b', true, true},
+      {"kanji", U'工', true, true},
+      {"half-width katakana", U'ｽ', true, true},
+      {"full-width minus", U'－', true, true},
+      {"wave dash", U'～', true, true},
+      {"NEC circled digit", U'①', true, true},
+      {"IBM extension", U'髙', true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     LineEditor editor;
-    EXPECT_FALSE(editor.insert(row.cp));
-    EXPECT_TRUE(editor.empty());
-  }
-  for (char32_t cp : {U'a', U'工', U'ｽ', U'－', U'～', U'①', U'髙'}) {
-    LineEditor editor;
-    EXPECT_TRUE(editor.insert(cp)) << static_cast<unsigned>(cp);
+    editor.insert(U'a');
+    EXPECT_EQ(editor.insert(row.cp), row.held);
+    EXPECT_EQ(editor.characters().size(), row.held ? 2U : 1U);
+    EXPECT_EQ(isReadableLine(editor.text()), row.readable) << editor.text();
   }
 }
 

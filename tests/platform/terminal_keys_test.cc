@@ -39,8 +39,8 @@ TEST(TerminalKeys, TypeCharactersAndEditWithAFewControls) {
   } rows[] = {
       {U'\r', KeyKind::Enter},     {U'\n', KeyKind::Enter},      {0x7F, KeyKind::Backspace},
       {0x08, KeyKind::Backspace},  {0x15, KeyKind::KillToStart}, {0x04, KeyKind::EndOfInput},
-      {0x1B, KeyKind::Refused},    {U'\t', KeyKind::Refused},    {0x00, KeyKind::Refused},
-      {0x9B, KeyKind::Refused},    {U'a', KeyKind::Character},   {U' ', KeyKind::Character},
+      {0x1B, KeyKind::Refused},    {U'\t', KeyKind::Character},  {0x00, KeyKind::Character},
+      {0x85, KeyKind::Character},  {U'a', KeyKind::Character},   {U' ', KeyKind::Character},
       {U'工', KeyKind::Character}, {U'ｱ', KeyKind::Character},   {0xA0, KeyKind::Character},
   };
   for (const auto& row : rows) {
