@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "estimate_file/calculate_document.h"
 #include "estimate_file/estimate_csv.h"
 #include "estimate_file/estimate_file.h"
+#include "estimate_file/estimate_toml.h"
+#include "platform/failure_reason.h"
 
 namespace {
 
@@ -24,21 +25,6 @@ bool isCsvName(std::string_view name) {
   return tail == ".csv";
 }
 
-// Why a file could not be opened for reading.
-std::string openReason(int error) {
-  switch (error) {
-    case ENOENT:
-      return "ファイルがありません";
-    case EACCES:
-    case EPERM:
-      return "読む権限がありません";
-    case EISDIR:
-      return "フォルダです";
-    default:
-      return std::strerror(error);
-  }
-}
-
 class InputReader {
  public:
   InputReader(const EstimateHandler& onEstimate, InputTally* tally)
@@ -46,18 +32,21 @@ class InputReader {
 
   bool stopped() const { return stopped_; }
 
+  // A file that cannot be read at all (missing, not a file, too large, not
+  // to be read) ends the command with status 2, as a CSV file does; one
+  // whose content is refused counts as one refused estimate.
   void estimateFile(const std::string& path) {
     std::string error;
     bool missing = false;
-    resetEstimateDocument(work_);
-    if (!readEstimateFile(path, &work_, &missing, &error)) {
-      reportRefusal(path, error);
-      ++tally_->refused;
+    if (!readEstimateText(path, &text_, &missing, &error) || missing) {
+      reportRefusal(path, missing ? readFailureReason(ENOENT) : error);
+      tally_->unreadable = true;
       return;
     }
-    if (missing) {
-      reportRefusal(path, openReason(ENOENT));
-      tally_->unreadable = true;
+    resetEstimateDocument(work_);
+    if (!parseEstimateToml(text_, &work_, &error)) {
+      reportRefusal(path, error);
+      ++tally_->refused;
       return;
     }
     take(path, work_);
@@ -67,7 +56,7 @@ class InputReader {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      reportRefusal(path, openReason(errno));
+      reportRefusal(path, readFailureReason(errno));
       tally_->unreadable = true;
       return;
     }
@@ -120,6 +109,7 @@ class InputReader {
   bool stopped_ = false;
   InputTally* tally_;
   EstimateDocument work_;
+  std::string text_;
   std::string source_;
 };
 

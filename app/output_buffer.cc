@@ -4,7 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/failure_reason.h"
 
 OutputBuffer::OutputBuffer(int fd) : fd_(fd) { text_.reserve(kFlushSize + (kFlushSize >> 2)); }
 
@@ -27,6 +28,6 @@ bool OutputBuffer::flush() {
 
 bool flushStandardOutput(OutputBuffer& out) {
   if (out.flush()) return true;
-  std::fprintf(stderr, "keihi: standard output: %s\n", std::strerror(out.error()));
+  std::fputs(standardOutputFailure(out.error()).c_str(), stderr);
   return false;
 }

@@ -288,7 +288,9 @@ bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
     const ssize_t size = read(fd, buffer.data(), buffer.size());
     if (size < 0) {
       if (errno == EINTR) continue;
-      return reader.refuseInput(failureReason(errno));
+      // The file failed, not a line of it: the reason alone.
+      *error = readFailureReason(errno);
+      return false;
     }
     if (size == 0) return reader.finish();
     if (!reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(size)))) {

@@ -32,8 +32,8 @@ using CsvRowHandler = std::function<void(const CsvRow& row)>;
 
 // Reads CSV from fd until its end, calling onRow for every data row in order.
 // false with "LINE: reason" in *error when the input as a whole cannot be read
-// (a read error, a broken header, broken quoting); the rows before it have
-// been handed over.
+// (a broken header, broken quoting), or the reason alone for a read error;
+// the rows before it have been handed over.
 bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error);
 
 // The same over text in memory (tests, fuzzing).

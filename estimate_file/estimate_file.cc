@@ -41,12 +41,6 @@ bool followLinks(const std::string& path, std::string* target) {
   return false;
 }
 
-std::string readReason(int errorNumber) {
-  // failureReason speaks of writing; a file that may not be read says so.
-  if (errorNumber == EACCES || errorNumber == EPERM) return "読み取る権限がありません";
-  return failureReason(errorNumber);
-}
-
 // Replaces the file at target (no link) with data, all or nothing, keeping
 // its mode; false with errno set.
 bool replaceFile(const std::string& target, std::string_view data) {
@@ -85,13 +79,13 @@ bool readRegularFile(const std::string& path, std::string* content, std::string*
   struct stat status {};
   bool ok = fstat(fd, &status) == 0;
   if (ok && !S_ISREG(status.st_mode)) {
-    *error = "通常のファイルではありません";
+    *error = S_ISDIR(status.st_mode) ? readFailureReason(EISDIR) : "通常のファイルではありません";
     close(fd);
     errno = 0;
     return false;
   }
   if (ok && status.st_size > kMaxFileSize) {
-    *error = "ファイルが大きすぎます";
+    *error = readFailureReason(EFBIG);
     close(fd);
     errno = 0;
     return false;
@@ -107,7 +101,7 @@ bool readRegularFile(const std::string& path, std::string* content, std::string*
     }
     content->append(buffer, static_cast<std::size_t>(size));
     if (content->size() > static_cast<std::size_t>(kMaxFileSize)) {
-      *error = "ファイルが大きすぎます";
+      *error = readFailureReason(EFBIG);
       close(fd);
       errno = 0;
       return false;
@@ -121,20 +115,26 @@ bool readRegularFile(const std::string& path, std::string* content, std::string*
 
 }  // namespace
 
-bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
+bool readEstimateText(const std::string& path, std::string* content, bool* missing,
                       std::string* error) {
   *missing = false;
-  std::string content;
   error->clear();
-  if (!readRegularFile(path, &content, error)) {
+  if (!readRegularFile(path, content, error)) {
     if (errno == ENOENT) {
       *missing = true;
       return true;
     }
-    if (error->empty()) *error = readReason(errno);
+    if (error->empty()) *error = readFailureReason(errno);
     return false;
   }
-  return parseEstimateToml(content, out, error);
+  return true;
+}
+
+bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
+                      std::string* error) {
+  std::string content;
+  if (!readEstimateText(path, &content, missing, error)) return false;
+  return *missing || parseEstimateToml(content, out, error);
 }
 
 bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
@@ -157,7 +157,7 @@ bool backupEstimateFile(const std::string& path, std::string* error) {
   }
   if (!readRegularFile(target, &content, error)) {
     if (errno == ENOENT) return true;
-    if (error->empty()) *error = readReason(errno);
+    if (error->empty()) *error = readFailureReason(errno);
     return false;
   }
   if (!replaceFile(target + "~", content)) {

@@ -26,7 +26,7 @@ PlainConsole::PlainConsole(std::FILE* in, std::FILE* out)
 void PlainConsole::checkOutput() {
   if (outputFailed_ || std::ferror(out_) == 0) return;
   outputFailed_ = true;
-  const std::string message = "keihi: 標準出力に書き込めません（" + failureReason(errno) + "）\n";
+  const std::string message = standardOutputFailure(errno);
   std::fputs(message.c_str(), stderr);
 }
 

@@ -124,7 +124,7 @@ TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
   EXPECT_EQ(read.estimate.inputs.directCost, 9);
 
   EXPECT_FALSE(readEstimateFile(dir_.string(), &read, &missing, &error));
-  EXPECT_EQ(error, "通常のファイルではありません");
+  EXPECT_EQ(error, "フォルダです");
   // A FIFO is refused at once, not waited on.
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   EXPECT_FALSE(readEstimateFile(path("fifo"), &read, &missing, &error));
