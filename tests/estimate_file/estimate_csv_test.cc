@@ -171,7 +171,10 @@ TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
       "\"12,000\",,\n"              // 8 good, empty cells take defaults
       "-1e3,1.0,1.5\r\n"            // 9 good
       "1e999,1,1\r\n"               // 10
-      "\"35,000,000.5\",3,2\r\n");  // 11 good, no line end at the very end
+      "5000,0,1\n"                  // 11 below the lowest category
+      "5000,1,0\n"                  // 12 below the lowest paper
+      "\"1234,567\",1,1\n"          // 13 a first group of four digits
+      "\"35,000,000.5\",3,2\r\n");  // 14 good, no line end at the very end
   ASSERT_TRUE(reading.ok) << reading.error;
   struct Expected {
     long line;
@@ -185,7 +188,10 @@ TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
       {8, ""},
       {9, ""},
       {10, "directCost: 数として読めません"},
-      {11, ""},
+      {11, "baseCategory: 1 から 3 までの整数でなければなりません"},
+      {12, "paperLayout: 1 から 2 までの数でなければなりません"},
+      {13, "directCost: 数として読めません"},
+      {14, ""},
   };
   ASSERT_EQ(reading.rows.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -199,7 +205,7 @@ TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
   EXPECT_EQ(reading.rows[5].document.paperLayout, 1);
   EXPECT_EQ(reading.rows[6].document.estimate.inputs.directCost, -1000);
   EXPECT_EQ(reading.rows[6].document.paperLayout, 1.5f);
-  EXPECT_EQ(reading.rows[8].document.estimate.inputs.directCost, 35000000.5);
+  EXPECT_EQ(reading.rows[11].document.estimate.inputs.directCost, 35000000.5);
 }
 
 TEST(EstimateCsvTest, EveryRowStartsFromTheDefaults) {
@@ -246,6 +252,35 @@ TEST(EstimateCsvTest, InvalidUtf8AfterUtf8IsARefusedRow) {
   ASSERT_EQ(reading.rows.size(), 2u);
   EXPECT_FALSE(reading.rows[0].refused);
   EXPECT_EQ(reading.rows[1].reason, "projectName: UTF-8 として正しくない文字があります");
+}
+
+// Without a byte-order mark the text is UTF-8 when it reads as UTF-8, but
+// not when it would read mostly as letters of other scripts and reads as
+// Shift-JIS too: half-width katakana of Excel's Shift-JIS can be valid UTF-8
+// by chance.
+TEST(EstimateCsvTest, GuessesTheEncodingOfTextWithoutAMark) {
+  struct Case {
+    const char* what;
+    std::string name;  // the bytes of the cell
+    std::string read;
+  } cases[] = {
+      {"katakana that reads as Cyrillic and Greek", "\xD0\xB0\xCE\xB1", "ﾐｰﾎｱ"},
+      {"katakana that reads as Latin-1 letters", "\xC3\xBD\xC4\xC3", "ﾃｽﾄﾃ"},
+      {"katakana that is no UTF-8", "\xB1\xB2\xB3", "ｱｲｳ"},
+      {"Shift-JIS kanji", "\x8D\x48\x8E\x96", "工事"},
+      {"UTF-8 kanji", "工事", "工事"},
+      {"UTF-8 with a Greek unit among kanji", "抵抗Ω計", "抵抗Ω計"},
+      {"UTF-8 with signs Japanese text uses", "±5°×2÷¶§", "±5°×2÷¶§"},
+      {"Cyrillic whose other reading is no Shift-JIS", "ДД", "ДД"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reading reading = readText("projectName,directCost\n" + c.name + ",5000\n");
+    ASSERT_TRUE(reading.ok) << reading.error;
+    ASSERT_EQ(reading.rows.size(), 1u);
+    EXPECT_EQ(reading.rows[0].document.estimate.settings.projectName, c.read)
+        << reading.rows[0].reason;
+  }
 }
 
 TEST(EstimateCsvTest, EmptyInputHasNoRows) {
