@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "app/screens_command.h"
 #include "app/usage_texts.h"
 #include "platform/line_input.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -87,38 +89,54 @@ std::optional<float> parseMargin(std::string_view text) {
   return static_cast<float>(answer.value);
 }
 
+// A word an option takes and what it stands for.
+struct OptionWord {
+  std::string_view word;
+  int value;
+};
+
+constexpr OptionWord kFormatWords[] = {{"csv", static_cast<int>(ResultsFormat::Csv)},
+                                       {"json", static_cast<int>(ResultsFormat::Json)}};
+constexpr OptionWord kEncodingWords[] = {{"utf-8", 0}, {"cp932", 1}};
+constexpr OptionWord kPaperWords[] = {{"b4", 1}, {"a4", 2}};
+
+// The value of the option's word; every option's words are compared the
+// same way, in either case (JSON as json, A4 as a4).
+template <std::size_t N>
+std::optional<int> wordValue(const OptionWord (&words)[N], std::string_view given) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  for (const OptionWord& entry : words) {
+    if (entry.word.size() != given.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < given.size() && same; ++i) same = entry.word[i] == lower(given[i]);
+    if (same) return entry.value;
+  }
+  return std::nullopt;
+}
+
 bool setOption(int code, std::string_view value, CommandLine* out, std::string* problem) {
   switch (code) {
     case kFormat:
-      if (value == "csv") {
-        out->format = ResultsFormat::Csv;
-      } else if (value == "json") {
-        out->format = ResultsFormat::Json;
-      } else {
-        *problem = "--format must be csv or json, not '" + std::string(value) + "'";
-        return false;
+      if (const std::optional<int> format = wordValue(kFormatWords, value)) {
+        out->format = static_cast<ResultsFormat>(*format);
+        return true;
       }
-      return true;
+      *problem = "--format must be csv or json, not '" + std::string(value) + "'";
+      return false;
     case kEncoding:
-      if (value == "utf-8" || value == "UTF-8") {
-        out->cp932 = false;
-      } else if (value == "cp932" || value == "CP932") {
-        out->cp932 = true;
-      } else {
-        *problem = "--encoding must be utf-8 or cp932, not '" + std::string(value) + "'";
-        return false;
+      if (const std::optional<int> encoding = wordValue(kEncodingWords, value)) {
+        out->cp932 = *encoding == 1;
+        return true;
       }
-      return true;
+      *problem = "--encoding must be utf-8 or cp932, not '" + std::string(value) + "'";
+      return false;
     case kPaper:
-      if (value == "B4" || value == "b4") {
-        out->paperLayout = 1;
-      } else if (value == "A4" || value == "a4") {
-        out->paperLayout = 2;
-      } else {
-        *problem = "--paper must be B4 or A4, not '" + std::string(value) + "'";
-        return false;
+      if (const std::optional<int> paper = wordValue(kPaperWords, value)) {
+        out->paperLayout = *paper;
+        return true;
       }
-      return true;
+      *problem = "--paper must be B4 or A4, not '" + std::string(value) + "'";
+      return false;
     case kMargin:
       out->topMargin = parseMargin(value);
       if (!out->topMargin) {
@@ -254,7 +272,9 @@ int runCommandLine(int argc, char* argv[]) {
   CommandLine line;
   UsageError error;
   if (!parseCommandLine(argc, argv, &line, &error)) {
-    std::fprintf(stderr, "keihi: %s\n", error.problem.c_str());
+    // The problem quotes what was given, which may hold any byte.
+    const std::string problem = "keihi: " + shownText(error.problem) + "\n";
+    writeAll(stderr, problem);
     writeAll(stderr, error.usage);
     return 2;
   }

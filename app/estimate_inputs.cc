@@ -14,6 +14,7 @@
 #include "estimate_file/estimate_file.h"
 #include "estimate_file/estimate_toml.h"
 #include "platform/failure_reason.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class InputReader {
       ++tally_->refused;
       return;
     }
-    take(path, work_);
+    take(shownText(path), work_);
   }
 
   void csvFile(const std::string& path) {
@@ -62,7 +63,7 @@ class InputReader {
     }
     // Standard input is named so that its records begin with no sign a
     // spreadsheet would take for a formula.
-    source_ = standardInput ? "stdin" : path;
+    source_ = standardInput ? "stdin" : shownText(path);
     source_ += ':';
     const std::size_t prefix = source_.size();
     std::string error;
@@ -129,11 +130,13 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
 }
 
 void reportRefusal(std::string_view source, std::string_view reason) {
-  std::string line = "keihi: ";
-  line.append(source);
+  std::string text(source);
   // Reasons that begin with their line number join the source with a colon.
-  line += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
-  line.append(reason);
+  text += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
+  text.append(reason);
+  // A file name, a key or a header cell may hold any byte: none reaches
+  // the terminal as a command or forges a line of its own.
+  std::string line = "keihi: " + shownText(text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -17,7 +17,8 @@ struct InputTally {
   bool unreadable = false;  // a file that could not be opened or read at all
 };
 
-// Called with the estimate's source (FILE, or FILE:LINE for a CSV row) and
+// Called with the estimate's source (FILE, or FILE:LINE for a CSV row; the
+// name in its shownText form, so a record carries no control byte) and
 // its document, results already calculated; valid only during the call.
 // false stops the run: the rest of the input is neither read nor reported.
 using EstimateHandler =
@@ -29,7 +30,8 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
                      InputTally* tally);
 
 // Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
-// reason that begins with its line) to standard error.
+// reason that begins with its line) to standard error, in its shownText
+// form: the bytes of a file name or of the input never reach it raw.
 void reportRefusal(std::string_view source, std::string_view reason);
 
 // The exit status of a command after its inputs: 2 when a file could not be

@@ -108,6 +108,32 @@ TEST(CommandLineTest, Options) {
   EXPECT_EQ(parse({"print", "--paper", "B4", "x"}).line.paperLayout, std::optional<float>(1));
 }
 
+// Every option's words are taken in either case, the same way for each.
+TEST(CommandLineTest, OptionWordsInEitherCase) {
+  for (const char* word : {"json", "JSON", "Json"}) {
+    SCOPED_TRACE(word);
+    const Parsed parsed = parse({"calc", "--format", word});
+    ASSERT_TRUE(parsed.ok) << parsed.error.problem;
+    EXPECT_EQ(parsed.line.format, ResultsFormat::Json);
+  }
+  for (const char* word : {"csv", "CSV"}) {
+    EXPECT_EQ(parse({"calc", "--format", word}).line.format, ResultsFormat::Csv) << word;
+  }
+  for (const char* word : {"cp932", "CP932", "Cp932"}) {
+    EXPECT_TRUE(parse({"calc", "--encoding", word}).line.cp932) << word;
+  }
+  for (const char* word : {"utf-8", "UTF-8", "Utf-8"}) {
+    const Parsed parsed = parse({"calc", "--encoding=cp932", "--encoding", word});
+    ASSERT_TRUE(parsed.ok) << word;
+    EXPECT_FALSE(parsed.line.cp932) << word;
+  }
+  for (const char* word : {"a4", "A4"}) {
+    EXPECT_EQ(parse({"print", "--paper", word, "x"}).line.paperLayout, std::optional<float>(2));
+  }
+  EXPECT_FALSE(parse({"calc", "--format", "jsonl"}).ok);
+  EXPECT_FALSE(parse({"calc", "--format", "jso"}).ok);
+}
+
 struct RefusedCase {
   std::vector<std::string> args;
   std::string problem;
