@@ -5,11 +5,16 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/ending_signals.h"
 #include "platform/failure_reason.h"
 
 OutputBuffer::OutputBuffer(int fd) : fd_(fd) { text_.reserve(kFlushSize + (kFlushSize >> 2)); }
 
 bool OutputBuffer::flush() {
+  // The buffer holds whole records only: a signal that would end the
+  // program waits until all of them are out, so the output never ends
+  // inside a record (a write cut short by the signal would).
+  const EndingSignalHold hold;
   const char* data = text_.data();
   std::size_t left = error_ == 0 ? text_.size() : 0;
   while (left > 0) {

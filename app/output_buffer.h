@@ -19,7 +19,9 @@ class OutputBuffer {
     if (text_.size() >= kFlushSize) flush();
   }
   // Writes everything held; false once any write has failed (the bytes
-  // from then on are dropped), with errno's value in error().
+  // from then on are dropped), with errno's value in error(). The ending
+  // signals wait meanwhile: append whole records only, and the output ends
+  // between two of them whenever such a signal comes.
   bool flush();
   int error() const { return error_; }
 

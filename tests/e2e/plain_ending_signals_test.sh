@@ -4,7 +4,8 @@
 # very point): the report is finished first, its .prn and its PDF whole and
 # no temporary file left, and then the program dies of SIGTERM. A signal at
 # a question ends the program at once, by that signal, and leaves only
-# finished files.
+# finished files. A signal while keihi calc writes its records ends it
+# after a whole record.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 command -v perl >/dev/null || e2e_skip "perl is needed"
@@ -81,6 +82,55 @@ for stop in final first; do
     expect_whole_report "SIGTERM at the final question" "$stop"
   else
     expect_same "files after SIGTERM at the first question" "" "$(ls -A "$stop")"
+  fi
+done
+
+# --- While keihi calc writes its records ---------------------------------------
+# Its standard output is a pipe of one page that the test stops reading once
+# it is full: the program is then inside a write of many records, of which
+# the pipe holds a part. The signal comes there; the test then reads on to
+# the end. The output must end after a whole record, however many there
+# are, and the program die of the signal.
+seq 1 4000 | sed 's/.*/&000000/' | sed '1i directCost' >many.csv
+header_commas=$(printf 'directCost\n1000\n' | "$KEIHI" calc 2>/dev/null | head -n 1 | tr -cd , | wc -c)
+for signal in TERM INT HUP; do
+  perl -e '
+    my ($keihi, $csv, $signal, $seconds) = @ARGV;
+    pipe(my $r, my $w) or exit 2;
+    fcntl($w, 1031, 4096);  # F_SETPIPE_SZ: one page
+    my $pid = fork // exit 2;
+    if ($pid == 0) {
+      close $r;
+      open(STDOUT, ">&", $w) or exit 2;
+      exec $keihi, "calc", $csv;
+      exit 2;
+    }
+    close $w;
+    # Full: FIONREAD says the page is taken.
+    my $deadline = time + $seconds;
+    for (;;) {
+      my $n = pack("L", 0);
+      ioctl($r, 0x541B, $n) or exit 3;
+      last if unpack("L", $n) >= 4096;
+      exit 4 if time > $deadline;
+      select(undef, undef, undef, 0.01);
+    }
+    kill $signal, $pid or exit 5;
+    binmode STDOUT;
+    while (sysread($r, my $piece, 65536)) { print $piece; }
+    waitpid($pid, 0);
+    print STDERR (($? & 127) . "\n");
+    exit 0;
+  ' "$KEIHI" many.csv "$signal" "$E2E_TIMEOUT" >"calc-$signal.out" 2>"calc-$signal.status" ||
+    fail "SIG$signal during keihi calc: the driver stopped ($?)"
+  expect_same "SIG$signal during keihi calc: the number of the signal it died of" \
+    "$(kill -l "$signal")" "$(cat "calc-$signal.status")"
+  records=$(($(wc -l <"calc-$signal.out") - 1))
+  ((records > 0 && records < 4000)) || fail "SIG$signal during keihi calc: $records records, expected some but not all"
+  last=$(tail -c 2 "calc-$signal.out" | od -An -tx1 | tr -d ' \n')
+  commas=$(tail -n 1 "calc-$signal.out" | tr -cd , | wc -c)
+  if [[ $last != 0d0a || $commas != "$header_commas" ]]; then
+    fail "SIG$signal during keihi calc: the output ends inside a record: $(tail -c 80 "calc-$signal.out" | cat -v)"
   fi
 done
 
