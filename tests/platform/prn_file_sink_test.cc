@@ -314,4 +314,40 @@ TEST_F(PrnFileSinkTest, AFileLeftWithoutAFinishedReportAtTheEndIsRemoved) {
   EXPECT_EQ(fileCount(), 0);
 }
 
+// The sink removes only the file it made: another file put under its name
+// meanwhile (renamed over it, or in its place after it was removed) is
+// someone else's and stays, at the end of the run and after a report that
+// could not be written alike.
+TEST_F(PrnFileSinkTest, AFileReplacedUnderItsNameIsNeverRemoved) {
+  const auto replace = [this](const std::string& how) {
+    const fs::path other = dir_ / "other";
+    writeFile(other, "someone else's\n");
+    if (how == "removed first") fs::remove(dir_ / kName);
+    fs::rename(other, dir_ / kName);
+  };
+  for (const std::string how : {"renamed over it", "removed first"}) {
+    SCOPED_TRACE(how);
+    {
+      PrnFileSink sink(options());
+      PrinterStream stream(sink);
+      stream.printLine("never finished");
+      ASSERT_TRUE(fs::exists(dir_ / kName));
+      replace(how);
+    }
+    EXPECT_EQ(readFile(dir_ / kName), "someone else's\n") << "at the end of the run";
+    fs::remove(dir_ / kName);
+
+    PrnFileSink sink(options());
+    PrinterStream stream(sink);
+    stream.printLine("cut short");
+    replace(how);
+    {
+      FileSizeLimit limit(5);
+      stream.printLine("\x0C");
+    }
+    EXPECT_EQ(readFile(dir_ / kName), "someone else's\n") << "after a failed report";
+    fs::remove(dir_ / kName);
+  }
+}
+
 }  // namespace
