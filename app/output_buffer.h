@@ -32,5 +32,5 @@ class OutputBuffer {
 };
 
 // Flushes out; when any of its writes failed, says so on standard error
-// ("keihi: standard output: " and the reason) and returns false.
+// (standardOutputFailure) and returns false.
 bool flushStandardOutput(OutputBuffer& out);
