@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,16 +11,8 @@
 #include <mutex>
 
 #include "platform/fault_signals.h"
+#include "platform/program_files.h"
 #include "platform/shared_object_check.h"
-
-std::string programDirectory() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path) return "";
-  const std::string_view exe(path, static_cast<std::size_t>(length));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string_view::npos ? "" : std::string(exe.substr(0, slash));
-}
 
 PdfModule loadPdfModule(const std::string& directory) {
   PdfModule module;
@@ -101,7 +92,7 @@ class ProgramPdfModule {
     const std::lock_guard lock(mutex_);
     if (!started_) {
       started_ = true;
-      module_ = loadPdfModule(programDirectory());
+      module_ = loadPdfModule(pdfModuleDirectory());
     }
     return module_;
   }
@@ -116,7 +107,7 @@ class ProgramPdfModule {
  private:
   static void* loadAndPrepare(void* self) {
     auto* program = static_cast<ProgramPdfModule*>(self);
-    PdfModule module = loadPdfModule(programDirectory());
+    PdfModule module = loadPdfModule(pdfModuleDirectory());
     if (module.prepare != nullptr) module.prepare();
     const std::lock_guard lock(program->mutex_);
     program->module_ = std::move(module);

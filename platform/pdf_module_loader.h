@@ -1,6 +1,7 @@
 // The PDF writer module, keihi-pdf.so, loaded from the program's own folder
-// when a report is first printed (or asked for), so that the screens and a
-// run that prints nothing never map the PDF stack.
+// or its installed place (program_files.h) when a report is first printed
+// (or asked for), so that the screens and a run that prints nothing never
+// map the PDF stack.
 #pragma once
 
 #include <string>
@@ -20,9 +21,6 @@ struct PdfModule {
 // failureReason's (kMaxFailureReasonWidth), so the line stays on its row.
 inline constexpr char kPdfModuleMissing[] = "keihi-pdf.soがありません";
 inline constexpr char kPdfModuleUnusable[] = "keihi-pdf.soを開けません";
-
-// The folder of the running program, from /proc/self/exe; "" when unknown.
-std::string programDirectory();
 
 // Loads directory/keihi-pdf.so; it stays loaded for the program's life.
 PdfModule loadPdfModule(const std::string& directory);

@@ -11,6 +11,7 @@
 #include "platform/pdf_report.h"
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
+#include "platform/program_files.h"
 #include "platform/report_files_sink.h"
 #include "platform/sjis.h"
 #include "tests/support/scratch_dir.h"
