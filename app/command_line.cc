@@ -12,6 +12,7 @@
 #include "app/screens_command.h"
 #include "app/usage_texts.h"
 #include "platform/line_input.h"
+#include "platform/messages.h"
 #include "platform/shown_text.h"
 
 namespace {
@@ -47,13 +48,13 @@ struct CommandWord {
   std::string_view word;
   Command command;
   const option* options;
-  std::string_view usage;
-  std::string_view help;
+  const char* usage;
+  const HelpPage* help;
 };
 
 constexpr CommandWord kCommands[] = {
-    {"calc", Command::Calc, kCalcOptions, kCalcUsage, kCalcHelp},
-    {"print", Command::Print, kPrintOptions, kPrintUsage, kPrintHelp},
+    {"calc", Command::Calc, kCalcOptions, kCalcUsage, &kCalcHelp},
+    {"print", Command::Print, kPrintOptions, kPrintUsage, &kPrintHelp},
 };
 
 const CommandWord* findCommand(std::string_view word) {
@@ -63,20 +64,26 @@ const CommandWord* findCommand(std::string_view word) {
   return nullptr;
 }
 
-bool usageError(UsageError* error, std::string problem, std::string_view usage) {
+bool usageError(UsageError* error, std::string problem, const char* usage) {
   error->problem = std::move(problem);
   error->usage = usage;
   return false;
 }
 
+// A problem quoting what was given, which may hold any byte: in its shown
+// form (shownText), inside the message in the user's language.
+std::string problemWith(const char* message, std::string_view given) {
+  return translateWith(message, shownText(given));
+}
+
 // The problem getopt_long found with the option before optind.
 std::string optionProblem(int code, char* const argv[]) {
   const std::string given = argv[optind - 1];
-  if (code == ':') return "option '" + given + "' needs a value";
+  if (code == ':') return problemWith(N_("option '%s' needs a value"), given);
   if (optopt != 0 && !given.starts_with("--")) {
-    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+    return problemWith(N_("unknown option '%s'"), std::string("-") + static_cast<char>(optopt));
   }
-  return "unknown option '" + given.substr(0, given.find('=')) + "'";
+  return problemWith(N_("unknown option '%s'"), given.substr(0, given.find('=')));
 }
 
 // The margin as the print dialogue reads it: a number from 1 to 5.
@@ -121,26 +128,26 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
         out->format = static_cast<ResultsFormat>(*format);
         return true;
       }
-      *problem = "--format must be csv or json, not '" + std::string(value) + "'";
+      *problem = problemWith(N_("--format must be csv or json, not '%s'"), value);
       return false;
     case kEncoding:
       if (const std::optional<int> encoding = wordValue(kEncodingWords, value)) {
         out->cp932 = *encoding == 1;
         return true;
       }
-      *problem = "--encoding must be utf-8 or cp932, not '" + std::string(value) + "'";
+      *problem = problemWith(N_("--encoding must be utf-8 or cp932, not '%s'"), value);
       return false;
     case kPaper:
       if (const std::optional<int> paper = wordValue(kPaperWords, value)) {
         out->paperLayout = *paper;
         return true;
       }
-      *problem = "--paper must be B4 or A4, not '" + std::string(value) + "'";
+      *problem = problemWith(N_("--paper must be B4 or A4, not '%s'"), value);
       return false;
     case kMargin:
       out->topMargin = parseMargin(value);
       if (!out->topMargin) {
-        *problem = "--margin must be a number from 1 to 5, not '" + std::string(value) + "'";
+        *problem = problemWith(N_("--margin must be a number from 1 to 5, not '%s'"), value);
         return false;
       }
       return true;
@@ -153,9 +160,8 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
 }
 
 // Runs getopt_long over argv from first on; the operands are left in files.
-bool parseOptions(int argc, char* const argv[], int first, const option* options,
-                  std::string_view usage, CommandLine* out, UsageError* error, bool* help,
-                  bool* version) {
+bool parseOptions(int argc, char* const argv[], int first, const option* options, const char* usage,
+                  CommandLine* out, UsageError* error, bool* help, bool* version) {
   // optind 0 makes glibc start afresh. The leading '-' hands over operands
   // in order as code 1, so options may follow operands whatever
   // POSIXLY_CORRECT says; ':' reports a missing value as ':', and opterr 0
@@ -206,14 +212,14 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
   const std::string_view first = argv[1];
   if (first == "help") {
     out->command = Command::Help;
-    out->helpText = kHelp;
-    if (argc > 3) return usageError(error, "help takes one command", kUsage);
+    out->helpPage = &kHelp;
+    if (argc > 3) return usageError(error, translate(N_("help takes one command")), kUsage);
     if (argc == 3) {
       const CommandWord* command = findCommand(argv[2]);
       if (command == nullptr) {
-        return usageError(error, "no command '" + std::string(argv[2]) + "'", kUsage);
+        return usageError(error, problemWith(N_("no command '%s'"), argv[2]), kUsage);
       }
-      out->helpText = command->help;
+      out->helpPage = command->help;
     }
     return true;
   }
@@ -227,15 +233,16 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     }
     if (help) {
       out->command = Command::Help;
-      out->helpText = command->help;
+      out->helpPage = command->help;
       return true;
     }
     if (out->command == Command::Calc && out->files.empty()) out->files.emplace_back("-");
     if (out->format == ResultsFormat::Json && out->cp932) {
-      return usageError(error, "--encoding cp932 is for CSV; JSON is always UTF-8", command->usage);
+      return usageError(error, translate(N_("--encoding cp932 is for CSV; JSON is always UTF-8")),
+                        command->usage);
     }
     if (out->command == Command::Print && out->files.empty()) {
-      return usageError(error, "print needs at least one FILE", command->usage);
+      return usageError(error, translate(N_("print needs at least one FILE")), command->usage);
     }
     return true;
   }
@@ -247,7 +254,7 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
   }
   if (help) {
     out->command = Command::Help;
-    out->helpText = kHelp;
+    out->helpPage = &kHelp;
     return true;
   }
   if (version) {
@@ -255,33 +262,60 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     return true;
   }
   if (out->files.size() > 1) {
-    return usageError(error, "the screens open one FILE, not " + std::to_string(out->files.size()),
-                      kUsage);
+    return usageError(
+        error,
+        translateWith(N_("the screens open one FILE, not %s"), std::to_string(out->files.size())),
+        kUsage);
   }
   if (out->files.size() == 1 && out->files[0].empty()) {
-    return usageError(error, "the FILE name is empty", kUsage);
+    return usageError(error, translate(N_("the FILE name is empty")), kUsage);
   }
   if (out->files.size() == 1 && out->files[0] == "-") {
-    return usageError(error, "the screens read their answers from standard input, not an estimate",
-                      kUsage);
+    return usageError(
+        error, translate(N_("the screens read their answers from standard input, not an estimate")),
+        kUsage);
   }
   return true;
+}
+
+std::vector<AcceptedOption> acceptedOptions() {
+  std::vector<AcceptedOption> options;
+  auto add = [&](std::string_view command, const option* table) {
+    for (const option* o = table; o->name != nullptr; ++o) {
+      const char shortName = o->val < 256 ? static_cast<char>(o->val) : 0;
+      options.push_back({command, o->name, shortName});
+    }
+  };
+  add("", kTopOptions);
+  for (const CommandWord& command : kCommands) add(command.word, command.options);
+  return options;
+}
+
+std::vector<std::string_view> commandWords() {
+  std::vector<std::string_view> words{"help"};
+  for (const CommandWord& command : kCommands) words.push_back(command.word);
+  return words;
 }
 
 int runCommandLine(int argc, char* argv[]) {
   CommandLine line;
   UsageError error;
+  // The help and the usage errors speak the user's language; whatever runs
+  // after them, the program's own.
+  useUserLanguage();
   if (!parseCommandLine(argc, argv, &line, &error)) {
-    // The problem quotes what was given, which may hold any byte.
-    const std::string problem = "keihi: " + shownText(error.problem) + "\n";
-    writeAll(stderr, problem);
-    writeAll(stderr, error.usage);
+    writeAll(stderr, "keihi: " + error.problem + "\n");
+    writeAll(stderr, translate(error.usage));
     return 2;
   }
+  if (line.command == Command::Help) {
+    writeAll(stdout, helpPageText(*line.helpPage));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  useProgramLanguage();
   switch (line.command) {
     case Command::Help:
-      writeAll(stdout, line.helpText);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      break;
     case Command::Version:
       writeAll(stdout, kVersion);
       return std::fflush(stdout) == 0 ? 0 : 1;

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace usage_texts {
+struct HelpPage;
+}
+
 enum class Command { Screens, Calc, Print, Help, Version };
 
 enum class ResultsFormat { Csv, Json };
@@ -15,7 +19,7 @@ struct CommandLine {
   Command command = Command::Screens;
   // keihi FILE: at most one; calc: none means standard input; print: one or more.
   std::vector<std::string> files;
-  std::string_view helpText;  // the page that Help shows
+  const usage_texts::HelpPage* helpPage = nullptr;  // the page that Help shows
 
   // calc
   ResultsFormat format = ResultsFormat::Csv;
@@ -27,14 +31,28 @@ struct CommandLine {
   bool text = false;                 // --text
 };
 
-// A usage error: what was wrong, and the usage line of the command.
+// A usage error: what was wrong, and the usage line of the command (a
+// message of usage_texts.h, translated where it is written).
 struct UsageError {
   std::string problem;
-  std::string_view usage;
+  const char* usage = "";
 };
 
-// Reads argv; false with the usage error when the line is not one keihi knows.
+// Reads argv; false with the usage error when the line is not one keihi
+// knows. The problem is in the language of the messages (useUserLanguage).
 bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError* error);
+
+// One option that a command accepts, as the command line takes it.
+struct AcceptedOption {
+  std::string_view command;   // "" for keihi itself
+  std::string_view longName;  // without the "--"
+  char shortName = 0;         // 0 when it has none
+};
+
+// Every option of every command, and the command words ("help" among them):
+// what the help pages, the manual and the completion must all name.
+std::vector<AcceptedOption> acceptedOptions();
+std::vector<std::string_view> commandWords();
 
 // Runs the command of the line and returns the process's exit status: 0
 // done, 1 some work failed, 2 usage error.

@@ -82,10 +82,10 @@ TEST(CommandLineTest, OptionsFollowOperandsWhateverTheEnvironmentSays) {
 }
 
 TEST(CommandLineTest, HelpPagesOfEachCommand) {
-  EXPECT_EQ(parse({"--help"}).line.helpText, usage_texts::kHelp);
-  EXPECT_EQ(parse({"help", "calc"}).line.helpText, usage_texts::kCalcHelp);
-  EXPECT_EQ(parse({"calc", "--help"}).line.helpText, usage_texts::kCalcHelp);
-  EXPECT_EQ(parse({"print", "--help"}).line.helpText, usage_texts::kPrintHelp);
+  EXPECT_EQ(parse({"--help"}).line.helpPage, &usage_texts::kHelp);
+  EXPECT_EQ(parse({"help", "calc"}).line.helpPage, &usage_texts::kCalcHelp);
+  EXPECT_EQ(parse({"calc", "--help"}).line.helpPage, &usage_texts::kCalcHelp);
+  EXPECT_EQ(parse({"print", "--help"}).line.helpPage, &usage_texts::kPrintHelp);
 }
 
 TEST(CommandLineTest, Options) {
