@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that keihi needs and that are absent.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|package|test
 set -euo pipefail
 
 run_packages=(
@@ -8,20 +8,28 @@ run_packages=(
   libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
   libtomlplusplus-dev libcsv-dev nlohmann-json3-dev
+  gettext po4a
+)
+# Making and checking the Debian package (scripts/package.sh).
+package_packages=(
+  "${run_packages[@]}"
+  dpkg-dev file lintian
 )
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   tmux poppler-utils procps locales time
+  "${package_packages[@]}" bash-completion man-db
 )
 # The estimators' own locales, in which the tests run the program too.
 test_locales=(ja_JP.UTF-8:UTF-8 ja_JP.eucJP:EUC-JP)
 
 case "${1:-}" in
   run) wanted=("${run_packages[@]}") locales=() ;;
+  package) wanted=("${package_packages[@]}") locales=() ;;
   test) wanted=("${test_packages[@]}") locales=("${test_locales[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
 if [[ $(id -u) -eq 0 ]]; then

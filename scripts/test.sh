@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test preset (build-test/) and runs
 # every test with CTest: the unit and screen tests, the terminal tests, the
-# format and clang-tidy checks, the fuzz build, the replay of the kept fuzz
-# seeds and the short fuzz runs. Whatever fails, it goes on with what can
+# format and clang-tidy checks, the Debian package built and used as
+# installed, the fuzz build, the replay of the kept fuzz seeds and the short
+# fuzz runs. Whatever fails, it goes on with what can
 # still run. The last line is CTest's own count, with each skipped test
 # listed above it with its reason; the exit status is 1 when anything
 # failed. KEIHI_TIDY=all runs clang-tidy over every translation unit

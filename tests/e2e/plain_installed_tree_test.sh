@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# cmake --install of the built tree into a staging root (DESTDIR) under a
+# prefix of its own: every file where GNUInstallDirs puts it, nothing
+# writable by others, and the program, moved there, finds its PDF module
+# in ../lib/keihi and its message catalogs in ../share/locale from its own
+# location, also when run through a symlink, and never from the current
+# folder. An install into a folder that may not be written fails in cmake,
+# with its message, and leaves nothing there.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+build=$(dirname "$KEIHI")
+[[ -f $build/cmake_install.cmake ]] || e2e_skip "no cmake_install.cmake beside $KEIHI"
+
+prefix=/opt/keihi-test
+if ! DESTDIR=$PWD/stage cmake --install "$build" --prefix "$prefix" >install.log 2>&1; then
+  cat install.log >&2
+  fail "cmake --install failed"
+  e2e_end
+fi
+tree=$PWD/stage$prefix
+expected="bin/keihi
+lib/keihi/keihi-pdf.so
+share/bash-completion/completions/keihi
+share/doc/keihi/changelog.gz
+share/doc/keihi/copyright
+share/locale/ja/LC_MESSAGES/keihi.mo
+share/man/ja/man1/keihi.1.gz
+share/man/man1/keihi.1.gz"
+expect_same "the installed files" "$expected" "$(cd "$tree" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)"
+expect_same "files writable by others" "" "$(find "$tree" -perm /o+w)"
+expect_same "the module is not executable" "" "$(find "$tree/lib" -name '*.so' -perm /111)"
+
+printf 'projectName = "設置試験"\ndirectCost = 12000000\n' >estimate.toml
+mkdir -p links here
+ln -s "$tree/bin/keihi" links/keihi
+# A module in the current folder that would be loaded if the current folder
+# were tried: not a shared object, so loading it would say it cannot be used.
+echo "not a module" >here/keihi-pdf.so
+for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
+  (cd here && exec timeout "$E2E_TIMEOUT" "$program" print ../estimate.toml) >print.out 2>print.err
+  RC=$?
+  expect_status "print by $program" 0
+  if ! grep -qE '^    印刷先: keihi-[0-9]{8}-[0-9]{6}\.prn、keihi-[0-9]{8}-[0-9]{6}-1\.pdf$' print.out; then
+    fail "print by $program: the status line names no PDF: $(cat print.out print.err)"
+  fi
+  rm -f here/keihi-*.prn here/keihi-*.pdf
+done
+
+# Permissions do not stop root: as root the install runs as the user nobody.
+mkdir denied
+chmod 0555 denied
+chmod 0755 "$E2E_DIR"
+as=()
+((EUID == 0)) && command -v setpriv >/dev/null && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if ((EUID == 0 && ${#as[@]} == 0)) || "${as[@]}" touch denied/probe 2>/dev/null ||
+  ! "${as[@]}" test -r "$build/cmake_install.cmake"; then
+  echo "not checked: an install that may not write (no user here is refused a 0555 folder)"
+else
+  "${as[@]}" cmake --install "$build" --prefix "$PWD/denied/usr" >denied.log 2>&1
+  RC=$?
+  ((RC != 0)) || fail "cmake --install into a folder that may not be written ended with 0"
+  grep -q 'CMake Error' denied.log || fail "cmake said no error of its own: $(cat denied.log)"
+  expect_same "files left in the folder that may not be written" "" "$(ls -A denied)"
+fi
+
+if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  help=$(LANG=ja_JP.UTF-8 "$PWD/links/keihi" --help | head -n 1)
+  expect_same "the installed catalog's help" "使い方: keihi [ファイル]" "$help"
+fi
+e2e_end
