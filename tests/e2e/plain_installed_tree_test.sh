@@ -34,9 +34,11 @@ expect_same "the module is not executable" "" "$(find "$tree/lib" -name '*.so' -
 printf 'projectName = "設置試験"\ndirectCost = 12000000\n' >estimate.toml
 mkdir -p links here
 ln -s "$tree/bin/keihi" links/keihi
-# A module in the current folder that would be loaded if the current folder
-# were tried: not a shared object, so loading it would say it cannot be used.
+# Modules in the current folder and beside the symlink, that would be
+# loaded if either were tried: not shared objects, so loading one would say
+# that it cannot be used.
 echo "not a module" >here/keihi-pdf.so
+echo "not a module" >links/keihi-pdf.so
 for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
   (cd here && exec timeout "$E2E_TIMEOUT" "$program" print ../estimate.toml) >print.out 2>print.err
   RC=$?
