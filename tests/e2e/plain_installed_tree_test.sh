@@ -4,7 +4,7 @@
 # writable by others, and the program, moved there, finds its PDF module
 # in ../lib/keihi and its message catalogs in ../share/locale from its own
 # location, also when run through a symlink, and never from the current
-# folder. An install into a folder that may not be written fails in cmake,
+# folder; without a usable module there, it says so. An install into a folder that may not be written fails in cmake,
 # with its message, and leaves nothing there.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -48,6 +48,23 @@ for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
   fi
   rm -f here/keihi-*.prn here/keihi-*.pdf
 done
+
+# An installed module that is missing, or is no shared object: the report
+# still goes to the .prn file, the status line says why there is no PDF,
+# and the run ends with 1, as for any report not written whole.
+module=$tree/lib/keihi/keihi-pdf.so
+mv "$module" module.so
+for case in "missing|keihi-pdf.soがありません" "not a module|keihi-pdf.soを開けません"; do
+  what=${case%%|*} reason=${case#*|}
+  [[ $what == "not a module" ]] && echo "not a module" >"$module"
+  (cd here && exec timeout "$E2E_TIMEOUT" "$PWD/../links/keihi" print ../estimate.toml) >print.out 2>print.err
+  RC=$?
+  expect_status "print with the installed module $what" 1
+  grep -qE "^    印刷先: keihi-[0-9]{8}-[0-9]{6}\.prn（PDFなし: $reason）\$" print.out ||
+    fail "print with the installed module $what: $(cat print.out print.err)"
+  rm -f here/keihi-*.prn here/keihi-*.pdf
+done
+mv module.so "$module"
 
 # Permissions do not stop root: as root the install runs as the user nobody.
 mkdir denied
