@@ -99,10 +99,13 @@ else
   echo "skipped: the Japanese help (no ja_JP.UTF-8 locale here)"
 fi
 
+# man finds the page of the locale's language in the installed tree.
 check "man keihi shows the English page" \
-  bash -c 'MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q "keihi calc"' _ "$root/usr/share/man/man1/keihi.1.gz"
-check "the Japanese page is the translation" \
-  bash -c 'MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q "^名前"' _ "$root/usr/share/man/ja/man1/keihi.1.gz"
+  bash -c 'MANPATH="$1" LC_ALL=C.UTF-8 MANWIDTH=80 man keihi 2>/dev/null | grep -q "^NAME"' _ "$root/usr/share/man"
+if has_locale 'ja_JP\.utf-?8'; then
+  check "man keihi under ja_JP.UTF-8 shows the Japanese page" \
+    bash -c 'MANPATH="$1" LC_ALL= LANG=ja_JP.UTF-8 MANWIDTH=80 man keihi 2>/dev/null | grep -q "^名前"' _ "$root/usr/share/man"
+fi
 check "the bash completion completes the commands" \
   bash -c 'source /usr/share/bash-completion/bash_completion && source "$1" &&
     COMP_WORDS=(keihi ca) COMP_CWORD=1 COMP_LINE="keihi ca" COMP_POINT=8 && _keihi keihi ca keihi &&
