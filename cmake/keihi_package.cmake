@@ -14,6 +14,9 @@ add_custom_command(OUTPUT ${doc}/changelog.gz
 add_custom_target(keihi_package_documents ALL DEPENDS ${doc}/changelog.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${doc}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# An estimate file and a CSV of estimates to try keihi FILE, calc and print on.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/open-cut.toml ${PROJECT_SOURCE_DIR}/examples/estimates.csv
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_PACKAGE_NAME keihi)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

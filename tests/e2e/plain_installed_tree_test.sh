@@ -24,6 +24,8 @@ lib/keihi/keihi-pdf.so
 share/bash-completion/completions/keihi
 share/doc/keihi/changelog.gz
 share/doc/keihi/copyright
+share/doc/keihi/examples/estimates.csv
+share/doc/keihi/examples/open-cut.toml
 share/locale/ja/LC_MESSAGES/keihi.mo
 share/man/ja/man1/keihi.1.gz
 share/man/man1/keihi.1.gz"

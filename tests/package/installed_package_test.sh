@@ -62,16 +62,18 @@ check "keihi --version says the package's version $version" \
 check "the package depends on the report's font" \
   bash -c 'dpkg-deb -f "$1" Depends | grep -q "fonts-ipafont-gothic"' _ "$deb"
 
-cat >"$work/estimate.toml" <<'TOML'
-projectName = "市道１号線 第２工区"
-directCost = 12000000
-TOML
+# calc on the examples the package holds: the estimate file and the CSV.
+examples=$root/usr/share/doc/keihi/examples
 mkdir -p "$work/out"
-calc=$(cd "$work/out" && "$keihi" calc ../estimate.toml)
+calc=$(cd "$work/out" && "$keihi" calc "$examples/open-cut.toml" "$examples/estimates.csv")
 status=$?
-check "keihi calc ends with 0" test "$status" -eq 0
-check "keihi calc writes the header and one record" test "$(wc -l <<<"$calc")" -eq 2
-check "the record is the estimate's" bash -c '[[ $1 == *"../estimate.toml,市道１号線 第２工区,1,1,2,2,12000000,"* ]]' _ "$(sed -n 2p <<<"$calc")"
+check "keihi calc on the examples ends with 0" test "$status" -eq 0
+check "keihi calc writes the header and a record for each example" test "$(wc -l <<<"$calc")" -eq 4
+check "the first record is the estimate file's" \
+  bash -c '[[ $1 == "$2/open-cut.toml,市道１号線 第２工区,1,1,2,2,12000000,"* ]]' _ "$(sed -n 2p <<<"$calc")" "$examples"
+check "the last record is the CSV's second row" \
+  bash -c '[[ $1 == "$2/estimates.csv:3,推進工事,1,2,2,2,35000000,"* ]]' _ "$(sed -n 4p <<<"$calc")" "$examples"
+cp "$examples/open-cut.toml" "$work/estimate.toml"
 
 # print, by the program and by a symlink to it in a folder of its own: the
 # module is found from the program's installed place, never from the link's
