@@ -2,14 +2,6 @@
 # Helpers of the end-to-end tests of estimate files and the batch commands,
 # sourced after lib.sh: runs of keihi with arguments.
 
-# Texts the tests that source this file look for.
-# shellcheck disable=SC2034
-readonly SETTINGS_PROMPT=" 番号を入力してください。次画面は 10 or N、初期設定は C or B、終了 0 or Q ? "
-# shellcheck disable=SC2034
-readonly MENU_PROMPT="    ﾌｧﾝｸｼｮﾝｷｰまたは、番号を入力してください。? "
-# shellcheck disable=SC2034
-readonly SAVE_FAILED="見積ファイルを保存できませんでした: "
-
 # run_args OUT INPUT ARG...: the program with the arguments, INPUT as its
 # standard input, its output in OUT and its errors in OUT.err; RC as
 # run_keihi leaves it.

@@ -3,8 +3,8 @@
 # after tmux_lib.sh: one run of the program in the pane, its prompts, the
 # screens it should draw, and how a run should end.
 #
-# The texts below are used by the scripts that source this file, and work
-# and pane come from tmux_lib.sh.
+# The texts come from texts.sh, the report checks from report_lib.sh, and
+# work and pane from tmux_lib.sh.
 # shellcheck disable=SC2034,SC2154
 
 keihi=${KEIHI:?KEIHI must name the keihi program}
@@ -33,22 +33,11 @@ EOF
 }
 write_run_script "$rundir"
 
-# The prompts, each as it stands with the "? " of the line input.
-settings_prompt=' 番号を入力してください。次画面は 10 or N、初期設定は C or B、終了 0 or Q ? '
-name_prompt='  １．工事名称　　? '
-menu_prompt='    ﾌｧﾝｸｼｮﾝｷｰまたは、番号を入力してください。? '
-direct_cost_prompt='    ２．直  接  工  事  費    ? '
-print_question='用紙をプリンターにセットしてください。印刷しますか。Y / N / B / Q ? '
-quit_question='終了しますか。Y / N ? '
-paper_prompt='    Ｂ４縦 --1,　Ａ４横 --2　選択してください。? '
-margin_prompt='    上部余白文字数[ 1～5 ] ＝? '
-final_question='終了しますか。Y / N / B ? '
-print_goodbye='　　おつかれさま　　　'
-quit_goodbye='    おつかれさま'
-printing_notice='   ***  印  刷  中  ***   ちょっとお待ちください。'
-
-settings_labels='   名称   対象   運搬   安全   環境          －－   －－   －－   －－   次面'
-menu_labels='   計算   直工   二次   積運   積準          積技   積仮   積役   積安   積環'
+# The program's texts, and the report's facts and checks.
+# shellcheck source=texts.sh
+source "$(dirname "${BASH_SOURCE[0]}")/texts.sh"
+# shellcheck source=report_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/report_lib.sh"
 
 # Starts the program in the pane on a cleared screen, by the shell command
 # given (bash running the run script unless told), and waits for its pid.
@@ -62,7 +51,7 @@ launch_keihi() {
 # Launches the program as above and waits for the settings screen's prompt.
 start_keihi() {
   launch_keihi "$@"
-  wait_until "the settings screen" at_prompt "$settings_prompt"
+  wait_until "the settings screen" at_prompt "$SETTINGS_PROMPT"
 }
 keihi_pid() { cat "$work/pid"; }
 
@@ -154,7 +143,7 @@ settings_screen() {
     "$(option "$environment" 1 "    計上しない。       ---------------- 1    ")" \
     "$(option "$environment" 2 " 　 計上する。         ---------------- 2    ")" \
     "$(option "$environment" 3 "    計上する。（市街地）--------------- 3    ")$(value "$environment")" \
-    "{10}$settings_prompt"
+    "{10}$SETTINGS_PROMPT"
 }
 # The screen right after start: no name, categories 1, 1, 2, 2.
 default_settings_screen() { settings_screen "" 1 1 2 2; }
@@ -186,7 +175,7 @@ menu_screen() {
     "{3}  １０．積上げによる環境対策費$(amount 0)" \
     "{3}  １１．計              算    " \
     "{3}    ０．終了    B または ｽﾍﾟｰｽ ．前画面" \
-    "{6}$menu_prompt" \
+    "{6}$MENU_PROMPT" \
     ""
 }
 
@@ -218,7 +207,7 @@ road_result_screen() {
     "{3}工  事  原  価$(amount 14956000)" \
     "{3}一 般 管 理 費$(amount 1944000)$none" \
     "{7}工  事  価  格$(amount 16900000)" \
-    "{6}$print_question"
+    "{6}$PRINT_QUESTION"
 }
 
 # What the plain console shows, for the same answers, as the result screen's
@@ -233,9 +222,9 @@ plain_result_rows() {
 road_to_result() {
   local name=$1 calculate=${2:-typed}
   press F1
-  wait_prompt "$name_prompt"
+  wait_prompt "$NAME_PROMPT"
   answer "$name"
-  wait_prompt "$settings_prompt"
+  wait_prompt "$SETTINGS_PROMPT"
   road_from_settings "$calculate"
 }
 
@@ -245,62 +234,54 @@ road_to_result() {
 road_from_settings() {
   local calculate=${1:-typed}
   press F10
-  wait_prompt "$menu_prompt"
+  wait_prompt "$MENU_PROMPT"
   press F2
-  wait_prompt "$direct_cost_prompt"
+  wait_prompt "$DIRECT_COST_PROMPT"
   answer 12000000
   wait_until "the direct cost on the menu" shows "$(amount 12000000)"
-  wait_prompt "$menu_prompt"
+  wait_prompt "$MENU_PROMPT"
   if [[ $calculate == F1 ]]; then press F1; else answer "計算"; fi
-  wait_prompt "$print_question"
+  wait_prompt "$PRINT_QUESTION"
 }
 
 # From the print question: Y, B4 portrait, a top margin of 1; waits for the
 # final question.
 print_b4() {
   answer Y
-  wait_prompt "$paper_prompt"
+  wait_prompt "$PAPER_PROMPT"
   answer 1
-  wait_prompt "$margin_prompt"
+  wait_prompt "$MARGIN_PROMPT"
   answer 1
-  wait_prompt "$final_question"
+  wait_prompt "$FINAL_QUESTION"
 }
 
 # The report files in the run directory, one name a line.
 report_files() { (cd "$rundir" && ls -1A | sort); }
 
-# One complete B4 report with a margin of 1: 70 lines ending in CR LF, then
-# a form feed with CR LF, and nothing else; no form feed before the end.
-expect_one_b4_report() {
-  local file=$1
-  local lines
-  lines=$(grep -c $'\r$' "$file")
-  ((lines == 71)) || fail "$file: $lines lines ending in CR LF, not 70 and the form feed's"
-  [[ "$(tail -c 3 "$file" | od -An -tx1 | tr -d ' \n')" == 0c0d0a ]] ||
-    fail "$file does not end in FF CR LF"
-  (($(tr -cd '\f' <"$file" | wc -c) == 1)) || fail "$file holds more than one form feed"
-  (($(tr -cd '\n' <"$file" | wc -c) == 71)) || fail "$file has a line feed without CR"
+# print_plain_road NAME [ANSWER...]: the typical road in plain mode, in
+# $work/plain: the project name, 12,000,000 and the calculation, printed
+# with the answers of the print dialogue (B4 and a margin of 1 unless told)
+# and the end. Its output is $work/plain/plain.out, its report file is left
+# in reference: what the terminal must print for the same answers.
+print_plain_road() {
+  local name=$1
+  shift
+  (($# > 0)) || set -- 1 1
+  mkdir -p "$work/plain"
+  (cd "$work/plain" && printf '%s\n' 1 "$name" N 2 12000000 '計算' Y "$@" Y | "$keihi" >plain.out)
+  reference=$(ls "$work/plain"/keihi-*.prn)
 }
 
-# A PDF of one page, portrait or landscape, whose text holds the project
-# name and the construction price of the road. Checked where poppler's
-# tools are installed.
-expect_report_pdf() {
-  local file=$1 orientation=$2 name=$3
-  [[ "$(head -c 5 "$file")" == "%PDF-" ]] || fail "$file is not a PDF"
-  tail -c 32 "$file" | grep -q '%%EOF' || fail "$file is not complete"
-  command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || return 0
-  local info width height
-  info=$(pdfinfo "$file")
-  grep -qE '^Pages: +1$' <<<"$info" || fail "$file: not one page: $info"
-  read -r width height < <(sed -nE 's/^Page size: +([0-9.]+) x ([0-9.]+) pts.*/\1 \2/p' <<<"$info")
-  case $orientation in
-    portrait) awk -v w="$width" -v h="$height" 'BEGIN { exit !(w < h) }' ;;
-    landscape) awk -v w="$width" -v h="$height" 'BEGIN { exit !(w > h) }' ;;
-  esac || fail "$file: a page of $width x $height pts is not $orientation"
-  local text
-  # Blanks, full-width ones too, come out of the PDF as runs of spaces.
-  text=$(pdftotext -layout "$file" - | sed 's/[ 　]//g')
-  grep -qF "$(sed 's/[ 　]//g' <<<"$name")" <<<"$text" || fail "$file does not name the project"
-  grep -qF "16,900,000." <<<"$text" || fail "$file does not show the construction price"
+# expect_road_printed WHAT NAME [PAPER MARGIN ORIENTATION]: the run
+# directory holds one report file and its PDF, nothing else; the report
+# file is exactly the plain console's report (reference) of the road, on
+# PAPER (B4 unless told) with MARGIN (1); the PDF is complete, of
+# ORIENTATION (portrait) and shows the project NAME and the construction
+# price. The report file's name is left in prn.
+expect_road_printed() {
+  local what=$1 name=$2 paper=${3:-B4} margin=${4:-1} orientation=${5:-portrait}
+  expect_report_and_pdf "$what" "$rundir"
+  prn=$PRN
+  expect_reports "$what" "$rundir/$prn" 1 "$(report_lines "$paper" "$margin")" "$reference"
+  expect_pdf "$what" "$rundir/${prn%.prn}-1.pdf" "$orientation" "$name" "16,900,000."
 }

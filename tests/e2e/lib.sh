@@ -23,19 +23,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/wait_lib.sh"
 # is killed and reported as timed out.
 readonly E2E_TIMEOUT=$E2E_DEADLINE
 
-# Texts the tests that source this file look for.
-# shellcheck disable=SC2034
-readonly NOTICE_ROW="   ***  印  刷  中  ***   ちょっとお待ちください。"
-# shellcheck disable=SC2034
-readonly REENTRY="再入力してください"
-# shellcheck disable=SC2034
-readonly OVERFLOW="計算結果がオーバーフローしました(ERR=6)"
-# shellcheck disable=SC2034
-readonly PRINT_QUESTION="用紙をプリンターにセットしてください。印刷しますか。Y / N / B / Q ? "
-# shellcheck disable=SC2034
-readonly FINAL_QUESTION="終了しますか。Y / N / B ? "
-# shellcheck disable=SC2034
-readonly FINAL_GOODBYE="　　おつかれさま　　　"
+# The program's texts, and the report's facts and checks.
+# shellcheck source=texts.sh
+source "$(dirname "${BASH_SOURCE[0]}")/texts.sh"
+# shellcheck source=report_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/report_lib.sh"
 
 E2E_FAILURES=0
 E2E_CLEANUPS=()
@@ -222,11 +214,21 @@ expect_printed() {
   local what=$1 out=$2 file=$3 n=$4 dir=${5:-.} line pdf
   line=$(status_line "$out")
   pdf=${file%.prn}-$n.pdf
-  if [[ $line == "    印刷先: $file、$pdf" ]]; then
+  if [[ $line == "$(printed_line "$file" "$pdf")" ]]; then
     if [[ ! -f $dir/$pdf ]]; then fail "$what: the status line names $pdf, which is not there"; fi
-  elif [[ $line != "    印刷先: $file（PDFなし: "*"）" ]]; then
-    fail "$what: status line '$line', expected '    印刷先: $file、$pdf' or '    印刷先: $file（PDFなし: ...）'"
+  elif [[ $line != "$PRINTED_TO$file（$NO_PDF"*"）" ]]; then
+    fail "$what: status line '$line', expected '$(printed_line "$file" "$pdf")' or '$(no_pdf_line "$file" ...)'"
   fi
+}
+
+# printed_file OUT: the report file that the status line below the last
+# printing notice of OUT names.
+printed_file() {
+  local line
+  line=$(status_line "$1")
+  line=${line#"$PRINTED_TO"}
+  line=${line%%、*}
+  printf '%s\n' "${line%%（*}"
 }
 
 # prn_files [DIR]: the report files of the directory, oldest name first.
@@ -238,30 +240,6 @@ prn_files() { (cd "${1:-.}" && LC_ALL=C ls -1 -- keihi-*.prn 2>/dev/null); }
 report_text() {
   LC_ALL=C sed -e 's/^\(\x86\xa3\)\{45\}\r$/<major>\r/' -e 's/^\(\x86\xa2\)\{45\}\r$/<minor>\r/' \
     -e 's/^\x0c\r$/<FF>\r/' "$1" | iconv -f CP932 -t UTF-8 | tr -d '\r' | sed 's/$/|/'
-}
-
-# expect_reports WHAT FILE N LINES: FILE holds N whole reports of LINES lines
-# each (their form feed lines not counted): every line ends in CR LF, the
-# file ends in FF CR LF, and there are exactly N form feeds.
-expect_reports() {
-  local what=$1 file=$2 reports=$3 lines=$4 size crlf lf ff tail_bytes
-  if [[ ! -f $file ]]; then
-    fail "$what: no report file $file"
-    return
-  fi
-  size=$(stat -c %s "$file")
-  lf=$(LC_ALL=C tr -cd '\n' <"$file" | wc -c)
-  crlf=$(LC_ALL=C grep -ac $'\r$' "$file")
-  ff=$(LC_ALL=C tr -cd '\f' <"$file" | wc -c)
-  tail_bytes=$(tail -c 3 "$file" | od -An -tx1 | tr -d ' \n')
-  if ((lf != reports * (lines + 1))); then
-    fail "$what: $file has $lf lines, expected $((reports * (lines + 1))) ($reports report(s) of $lines lines and a form feed line)"
-  fi
-  if ((crlf != lf)); then fail "$what: $file has $((lf - crlf)) line(s) not ended by CR LF"; fi
-  if ((ff != reports)); then fail "$what: $file has $ff form feeds, expected $reports"; fi
-  if [[ $tail_bytes != 0c0d0a ]]; then
-    fail "$what: $file ($size bytes) ends in $tail_bytes, expected 0c0d0a (FF CR LF)"
-  fi
 }
 
 # max_rss_kb INPUT: runs the program on INPUT (output discarded) and

@@ -17,18 +17,17 @@ fi
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-readonly SETTINGS_QUESTION=" 番号を入力してください。"
 for ((run = 1; run <= 5; run++)); do
   mkdir "run$run"
   cd "run$run" || exit 1
   start_fed . fed.out
   # No command between: a test for a file is no process of its own.
   if [[ ! -f fed.out ]]; then fail "run $run: no output file when start_fed returned"; fi
-  count=$(asked "$SETTINGS_QUESTION" 2>asked.err)
+  count=$(asked "$SETTINGS_PROMPT" 2>asked.err)
   if [[ ! $count =~ ^[0-9]+$ || -s asked.err ]]; then
     fail "run $run: the output could not be read right after start: count '$count', $(cat asked.err)"
   fi
-  wait_asked "$SETTINGS_QUESTION" 1
+  wait_asked "$SETTINGS_PROMPT" 1
   feed 0
   end_fed
   expect_status "run $run" 0

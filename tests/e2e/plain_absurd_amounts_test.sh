@@ -13,19 +13,6 @@ readonly OVERFLOW_FORM='%[ -][0-9]{13}\.D\+[0-9]{3}'
 readonly PRICE_ROW="工  事  価  格      16,900,000.|"
 readonly NORMAL="2;12000000;7;0;計算"
 
-# expect_report_whole WHAT FILE: one report, every line ended CR LF, the
-# last bytes FF CR LF; long lines may be broken, so 70 lines or more.
-expect_report_whole() {
-  local what=$1 file=$2 lf crlf
-  lf=$(LC_ALL=C tr -cd '\n' <"$file" | wc -c)
-  crlf=$(LC_ALL=C grep -ac $'\r$' "$file")
-  if ((lf < 71 || crlf != lf)); then fail "$what: $file has $lf lines, $crlf ended CR LF"; fi
-  if [[ $(LC_ALL=C tr -cd '\f' <"$file" | wc -c) != 1 ]]; then fail "$what: not one form feed"; fi
-  if [[ $(tail -c 3 "$file" | od -An -tx1 | tr -d ' \n') != 0c0d0a ]]; then
-    fail "$what: $file does not end in FF CR LF"
-  fi
-}
-
 # name # amounts (;-separated menu answers) # result row # report line
 # (each a pattern matched whole, in extended regular expressions)
 finite=(
@@ -59,7 +46,8 @@ for row in "${finite[@]}"; do
     fail "$name: expected one report file, found ${#files[@]}"
   else
     file=finite$n/${files[0]}
-    expect_report_whole "$name" "$file"
+    # Long lines may be broken, so the report has its lines or more.
+    expect_reports "$name" "$file" 1 "$B4_REPORT_LINES+"
     expect_plain_report "$name" "$file"
     text=$(report_text "$file")
     if ! grep -qxE "$report_line" <<<"$text"; then
@@ -122,7 +110,7 @@ for row in "${overflowing[@]}"; do
   if ((${#files[@]} != 1)); then
     fail "$name: expected one report file, found ${#files[@]}"
   else
-    expect_reports "$name, then normal amounts" "overflow$n/${files[0]}" 1 70
+    expect_reports "$name, then normal amounts" "overflow$n/${files[0]}" 1 "$B4_REPORT_LINES"
     expect_no_words "$name" "overflow$n/${files[0]}"
   fi
   expect_no_words "$name" "overflow$n.out"

@@ -42,7 +42,7 @@ if wait_asked "$FINAL_QUESTION" 2; then
     fail "after freeing space: expected one report file, found ${#files[@]}: ${files[*]:-none}"
   else
     expect_printed "after freeing space" full.out "${files[0]}" 1 full
-    expect_reports "after freeing space" "full/${files[0]}" 1 70
+    expect_reports "after freeing space" "full/${files[0]}" 1 "$B4_REPORT_LINES"
     cp "full/${files[0]}" first.prn
   fi
 fi
@@ -56,7 +56,7 @@ if wait_asked "$FINAL_QUESTION" 3; then
   if ((${#files[@]} != 1)); then
     fail "second report: expected the one report file, found ${#files[@]}: ${files[*]:-none}"
   else
-    expect_reports "second report taken back" "full/${files[0]}" 1 70
+    expect_reports "second report taken back" "full/${files[0]}" 1 "$B4_REPORT_LINES"
     if ! cmp -s first.prn "full/${files[0]}"; then fail "second report: the first report changed"; fi
   fi
 fi

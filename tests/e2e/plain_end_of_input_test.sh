@@ -7,15 +7,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-readonly SETTINGS=" 番号を入力してください。次画面は 10 or N、初期設定は C or B、終了 0 or Q ? "
-readonly NAME_ENTRY="  １．工事名称　　? "
-readonly BASE_ENTRY="  ２．経費対象（直接工事費＋仮設費）？   区分の番号を入力? "
-readonly MENU="    ﾌｧﾝｸｼｮﾝｷｰまたは、番号を入力してください。? "
-readonly AMOUNT="    ２．直  接  工  事  費    ? "
-readonly ACKNOWLEDGE="  直接工事費を再入力　何かキーを ? "
-readonly QUIT="終了しますか。Y / N ? "
-readonly PAPER="    Ｂ４縦 --1,　Ａ４横 --2　選択してください。? "
-readonly MARGIN="    上部余白文字数[ 1～5 ] ＝? "
 readonly BEL=$'\a'
 
 # Far more than any of these runs writes; a program that loops on a closed
@@ -26,26 +17,26 @@ readonly CALCULATED="N;2;12000000;計算"
 
 # name | answers (;-separated) | last line of the output | reports on disk
 rows=(
-  "closed at once||${SETTINGS}|0"
-  "settings command|1;工事|${SETTINGS}|0"
-  "project name|1|${NAME_ENTRY}|0"
-  "category|2|${BASE_ENTRY}|0"
+  "closed at once||${SETTINGS_PROMPT}|0"
+  "settings command|1;工事|${SETTINGS_PROMPT}|0"
+  "project name|1|${NAME_PROMPT}|0"
+  "category|2|${BASE_PROMPT}|0"
   # A refused category beeps (BEL) before the prompt comes again.
-  "category after a refused one|2;9|${BEL}${BASE_ENTRY}|0"
-  "menu command|N|${MENU}|0"
-  "amount|N;2|${AMOUNT}|0"
-  "amount after a refused one|N;2;12,000,000|${AMOUNT}|0"
-  "direct-cost acknowledgement|N;計算|${ACKNOWLEDGE}|0"
+  "category after a refused one|2;9|${BEL}${BASE_PROMPT}|0"
+  "menu command|N|${MENU_PROMPT}|0"
+  "amount|N;2|${DIRECT_COST_PROMPT}|0"
+  "amount after a refused one|N;2;12,000,000|${DIRECT_COST_PROMPT}|0"
+  "direct-cost acknowledgement|N;計算|${DIRECT_COST_AGAIN}|0"
   "acknowledgement after text|N;計算;abc|? |0"
   "overflow acknowledgement|N;2;1e308;7;1e308;計算|? |0"
   "print question|${CALCULATED}|${PRINT_QUESTION}|0"
-  "quit question|${CALCULATED};N|${QUIT}|0"
-  "paper|${CALCULATED};Y|${PAPER}|0"
-  "paper after a refused one|${CALCULATED};Y;3|${PAPER}|0"
-  "margin|${CALCULATED};Y;1|${MARGIN}|0"
+  "quit question|${CALCULATED};N|${QUIT_QUESTION}|0"
+  "paper|${CALCULATED};Y|${PAPER_PROMPT}|0"
+  "paper after a refused one|${CALCULATED};Y;3|${PAPER_PROMPT}|0"
+  "margin|${CALCULATED};Y;1|${MARGIN_PROMPT}|0"
   "final question after a report|${CALCULATED};Y;1;1|${FINAL_QUESTION}|1"
   "print question after a report|${CALCULATED};Y;1;1;B;計算|${PRINT_QUESTION}|1"
-  "paper of a second report|${CALCULATED};Y;1;1;B;計算;Y|${PAPER}|1"
+  "paper of a second report|${CALCULATED};Y;1;1;B;計算;Y|${PAPER_PROMPT}|1"
   "final question after two reports|${CALCULATED};Y;1;1;B;計算;Y;1;1|${FINAL_QUESTION}|2"
 )
 
@@ -75,7 +66,7 @@ for row in "${rows[@]}"; do
   elif ((${#files[@]} != 1)); then
     fail "$name: expected one report file, found ${#files[@]}: ${files[*]:-none}"
   else
-    expect_reports "$name" "$dir/${files[0]}" "$reports" 70
+    expect_reports "$name" "$dir/${files[0]}" "$reports" "$B4_REPORT_LINES"
   fi
 done
 
@@ -90,7 +81,7 @@ mapfile -t files < <(prn_files unended)
 if ((${#files[@]} != 1)); then
   fail "last line without a line end: expected one report file, found ${#files[@]}"
 else
-  expect_reports "last line without a line end" "unended/${files[0]}" 1 70
+  expect_reports "last line without a line end" "unended/${files[0]}" 1 "$B4_REPORT_LINES"
 fi
 
 e2e_end

@@ -15,16 +15,11 @@ answers 1 "工事" N 2 12000000 計算 Y 1 1 Y >road.in
 
 # The files of a finished B4 report and no other: name, complete .prn and PDF.
 expect_whole_report() {
-  local what=$1 dir=$2 names prn
-  names=$(cd "$dir" && ls -1A)
-  prn=$(grep -xE 'keihi-[0-9]{8}-[0-9]{6}\.prn' <<<"$names") || {
-    fail "$what: no .prn: $names"
-    return
-  }
-  expect_same "$what: the files" "$(printf '%s\n' "$prn" "${prn%.prn}-1.pdf" | sort)" "$names"
-  expect_same "$what: the .prn's end" "0c0d0a" "$(tail -c 3 "$dir/$prn" | od -An -tx1 | tr -d ' \n')"
-  expect_same "$what: lines of the .prn" 71 "$(grep -ac $'\r$' "$dir/$prn")"
-  tail -c 32 "$dir/${prn%.prn}-1.pdf" 2>/dev/null | grep -q '%%EOF' || fail "$what: the PDF is not whole"
+  local what=$1 dir=$2
+  expect_report_and_pdf "$what" "$dir"
+  [[ -n $PRN ]] || return
+  expect_reports "$what" "$dir/$PRN" 1 "$B4_REPORT_LINES"
+  expect_pdf "$what" "$dir/${PRN%.prn}-1.pdf" portrait
 }
 
 # --- During the writing of a report -----------------------------------------

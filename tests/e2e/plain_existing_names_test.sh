@@ -30,7 +30,7 @@ expect_new_report() {
     fail "$what: expected one new report matching '$pattern', found ${#found[@]}: ${found[*]:-none}; files: $(ls -A "$dir" | tr '\n' ' ')"
     return
   fi
-  expect_reports "$what" "$dir/${found[0]}" 1 70
+  expect_reports "$what" "$dir/${found[0]}" 1 "$B4_REPORT_LINES"
   expect_printed "$what" "$dir.out" "${found[0]}" 1 "$dir"
 }
 

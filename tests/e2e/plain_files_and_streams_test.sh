@@ -20,7 +20,7 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-# Estimate, calculate, print on B4 with margin 1: one report of 70 lines.
+# Estimate, calculate, print on B4 with margin 1: one report.
 road=(N 2 12000000 計算 Y 1 1)
 answers "${road[@]}" Y >road.in
 answers "${road[@]}" B 計算 Y 1 1 Y >road2.in
@@ -38,7 +38,7 @@ if ((RC != 0 || ${#reference_files[@]} != 1)); then
   e2e_end
 fi
 readonly REFERENCE=$PWD/reference/${reference_files[0]}
-expect_reports "reference run" "$REFERENCE" 1 70
+expect_reports "reference run" "$REFERENCE" 1 "$B4_REPORT_LINES"
 
 SKIPPED=()
 
@@ -115,7 +115,7 @@ change_between_reports() {
   expect_status "$ROW" 0
   local second line
   line=$(status_line fed.out)
-  second=${line#    印刷先: }
+  second=${line#"$PRINTED_TO"}
   second=${second%%、*}
   if [[ $second == "$first" || ! -f work/$second ]]; then
     fail "$ROW: the second report's status line '$line' does not name a new file"
@@ -151,14 +151,7 @@ close_output_after_report() {
 # --- Extra checks of a row ---
 
 # pdf_shows TEXT: the PDF's text holds TEXT (blanks aside).
-pdf_shows() {
-  command -v pdftotext >/dev/null || return 0
-  local pdf
-  pdf=$(compgen -G 'keihi-*.pdf' | head -1)
-  if ! pdftotext "$pdf" - 2>/dev/null | tr -d ' \n' | grep -qF -- "$1"; then
-    fail "$ROW: the PDF does not show '$1': $(pdftotext "$pdf" - 2>/dev/null | head -5 | tr '\n' '|')"
-  fi
-}
+pdf_shows() { expect_pdf "$ROW" "$(compgen -G 'keihi-*.pdf' | head -1)" "" "$1"; }
 
 # --- The table ---
 # name ^ preparation ^ run (stdout to $OUT, stderr to $ERR) ^ exit status
@@ -206,18 +199,18 @@ check_status_line() {
   case $kind in
     pdf)
       local pdf=${prn%.prn}${expected:--1}.pdf
-      if [[ $line != "    印刷先: $prn、$pdf" ]]; then
-        fail "$ROW: status line '$line', expected '    印刷先: $prn、$pdf'"
+      if [[ $line != "$(printed_line "$prn" "$pdf")" ]]; then
+        fail "$ROW: status line '$line', expected '$(printed_line "$prn" "$pdf")'"
       elif [[ ! -f $pdf ]]; then
         fail "$ROW: the status line names $pdf, which is not there"
       fi
       return
       ;;
-    nopdf) [[ $line == "    印刷先: $prn（PDFなし: "*"）" ]] || fail "$ROW: status line '$line', expected '    印刷先: $prn（PDFなし: ...）'" ;;
+    nopdf) [[ $line == "$PRINTED_TO$prn（$NO_PDF"*"）" ]] || fail "$ROW: status line '$line', expected '$(no_pdf_line "$prn" ...)'" ;;
     failed) [[ $line == "    印刷できませんでした: keihi-"*".prn（"*"）" ]] || fail "$ROW: status line '$line', expected '    印刷できませんでした: keihi-...prn（...）'" ;;
   esac
   reason=${line##*（}
-  reason=${reason#PDFなし: }
+  reason=${reason#"$NO_PDF"}
   reason=${reason%）}
   if [[ -n $expected && $reason != "$expected" ]]; then
     fail "$ROW: the status line gives the reason '$reason', expected '$expected'"
@@ -269,16 +262,14 @@ run_row() {
     elif ((reports > 0)); then
       if ((${#prn_new[@]} != 1)); then
         fail "$ROW: expected one new report file, found ${#prn_new[@]}: ${prn_new[*]:-none}"
-      elif ! cmp -s <(for ((i = 0; i < reports; i++)); do cat "$REFERENCE"; done) "${prn_new[0]}"; then
-        fail "$ROW: ${prn_new[0]} ($(stat -c %s "${prn_new[0]}") bytes) is not exactly $reports whole report(s) of $(stat -c %s "$REFERENCE") bytes"
+      else
+        expect_reports "$ROW" "${prn_new[0]}" "$reports" "$B4_REPORT_LINES" "$REFERENCE"
       fi
     fi
     for file in keihi-*.pdf; do
       [[ -f $file && ! -L $file ]] || continue
       grep -q "$file" "$dir/before" && continue
-      if [[ $(head -c 5 "$file") != %PDF- || $(tail -c 6 "$file" | tr -d '\n') != %%EOF ]]; then
-        fail "$ROW: $file is not a whole PDF"
-      fi
+      expect_pdf "$ROW" "$file"
     done
   fi
   if [[ $form != - ]]; then check_status_line "$form" "${prn_new[0]:-}"; fi

@@ -27,11 +27,11 @@ print() {
   RC=$?
   expect_status "$1" 0
   prn=$(prn_files "work/$1")
-  expect_reports "$1" "work/$1/$prn" 1 70
+  expect_reports "$1" "work/$1/$prn" 1 "$B4_REPORT_LINES"
 }
 
 print missing
-expect_same "no module beside the program" "    印刷先: $prn（PDFなし: keihi-pdf.soがありません）" \
+expect_same "no module beside the program" "$(no_pdf_line "$prn" keihi-pdf.soがありません)" \
   "$(status_line missing.out)"
 if compgen -G "work/missing/*.pdf" >/dev/null; then fail "a PDF was written by the current folder's module"; fi
 
@@ -47,16 +47,15 @@ for row in "${unusable[@]}"; do
   IFS='^' read -r what make <<<"$row"
   eval "$make" >program/keihi-pdf.so
   print "$what"
-  expect_same "$what module beside the program" "    印刷先: $prn（PDFなし: keihi-pdf.soを開けません）" \
+  expect_same "$what module beside the program" "$(no_pdf_line "$prn" keihi-pdf.soを開けません)" \
     "$(status_line "$what.out")"
 done
 
 cp "$module" program/keihi-pdf.so
 print beside
-expect_same "the module beside the program" "    印刷先: $prn、${prn%.prn}-1.pdf" "$(status_line beside.out)"
-if [[ $(head -c 5 "work/beside/${prn%.prn}-1.pdf" 2>/dev/null) != %PDF- ]]; then
-  fail "no PDF beside the report: $(ls work/beside)"
-fi
+expect_same "the module beside the program" "$(printed_line "$prn" "${prn%.prn}-1.pdf")" \
+  "$(status_line beside.out)"
+expect_pdf "the module beside the program" "work/beside/${prn%.prn}-1.pdf" portrait
 
 # Yes to printing starts loading the module; input that ends at the paper
 # question ends the program as ever, the loading waited for.

@@ -51,8 +51,8 @@ else
   if ((${#status[@]} != 4)); then fail "expected four status lines, got: $(cat print.out)"; fi
   for n in 1 2 3 4; do
     pdf=${prn[0]%.prn}-$n.pdf
-    line="    印刷先: ${prn[0]}、$pdf"
-    if [[ ${status[n - 1]:-} != "$line" && ${status[n - 1]:-} != "    印刷先: ${prn[0]}（PDFなし: "* ]]; then
+    line=$(printed_line "${prn[0]}" "$pdf")
+    if [[ ${status[n - 1]:-} != "$line" && ${status[n - 1]:-} != "$PRINTED_TO${prn[0]}（$NO_PDF"* ]]; then
       fail "status line $n: '${status[n - 1]:-}', expected '$line'"
     fi
   done
@@ -75,7 +75,7 @@ if [[ -z ${by_option[0]:-} || -z ${by_screens[0]:-} ]]; then
 elif ! cmp -s "options/${by_option[0]}" "screens/${by_screens[0]}"; then
   fail "keihi print --paper A4 --margin 3 differs from the screens' report: $(cmp "options/${by_option[0]}" "screens/${by_screens[0]}")"
 fi
-expect_reports "print with options" "options/${by_option[0]:-none}" 1 44
+expect_reports "print with options" "options/${by_option[0]:-none}" 1 "$(report_lines A4 3)"
 
 # --text: the golden report's lines in UTF-8, the rules as the screens show them.
 mkdir text

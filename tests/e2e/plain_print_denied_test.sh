@@ -44,7 +44,7 @@ else
   expect_same "question after the first attempt" "${FINAL_QUESTION}B" "${status[1]}"
   expect_same "question after the second attempt" "${FINAL_QUESTION}Y" "${status[3]}"
 fi
-if grep -aq '^    印刷先:' denied.out; then fail "a report is named as printed: $(grep -a '^    印刷先:' denied.out)"; fi
+if grep -aq "^$PRINTED_TO" denied.out; then fail "a report is named as printed: $(grep -a "^$PRINTED_TO" denied.out)"; fi
 left=$(ls -A locked)
 if [[ -n $left ]]; then fail "files left in the locked directory: $left"; fi
 expect_same "last line" "$FINAL_GOODBYE" "$(tail -n 1 denied.out)"

@@ -21,30 +21,24 @@ rm "work/$first"
 
 feed B 計算 Y 2 1
 if wait_asked "$FINAL_QUESTION" 2; then
-  second=$(status_line fed.out)
-  second=${second#    印刷先: }
-  second=${second%%、*}
-  second=${second%%（*}
+  second=$(printed_file fed.out)
   if [[ ! -f work/$second ]]; then
     fail "after removing $first: the status line names '$second', which is not there; files: $(ls -A work | tr '\n' ' ')"
   else
-    expect_reports "after removing the first file" "work/$second" 1 42
+    expect_reports "after removing the first file" "work/$second" 1 "$A4_REPORT_LINES"
     mv "work/$second" sent.prn
   fi
 fi
 
 feed B 計算 Y 1 1
 if wait_asked "$FINAL_QUESTION" 3; then
-  third=$(status_line fed.out)
-  third=${third#    印刷先: }
-  third=${third%%、*}
-  third=${third%%（*}
+  third=$(printed_file fed.out)
   if [[ ! -f work/$third ]]; then
     fail "after moving the second file away: the status line names '$third', which is not there"
   else
-    expect_reports "after moving the second file away" "work/$third" 1 70
+    expect_reports "after moving the second file away" "work/$third" 1 "$B4_REPORT_LINES"
   fi
-  if [[ -f sent.prn ]]; then expect_reports "the moved file" sent.prn 1 42; fi
+  if [[ -f sent.prn ]]; then expect_reports "the moved file" sent.prn 1 "$A4_REPORT_LINES"; fi
 fi
 
 feed Y

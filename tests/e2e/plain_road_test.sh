@@ -71,7 +71,7 @@ else
   if [[ $stamp < $before || $stamp > $after ]]; then
     fail "report file $file is not named after the time of the run ($before to $after)"
   fi
-  expect_reports "B4 report" "$file" 1 70
+  expect_reports "B4 report" "$file" 1 "$B4_REPORT_LINES"
   expect_plain_report "B4 report" "$file"
   expect_printed "status line below the printing notice" out.txt "$file" 1
 

@@ -10,10 +10,6 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-readonly NAME_ENTRY="  １．工事名称　　? "
-readonly SETTINGS=" 番号を入力してください。次画面は 10 or N、初期設定は C or B、終了 0 or Q ? "
-readonly MENU="    ﾌｧﾝｸｼｮﾝｷｰまたは、番号を入力してください。? "
-readonly AMOUNT="    ２．直  接  工  事  費    ? "
 readonly REPLACEMENT=$'\uFFFD'
 readonly GOOD_NAME="第１工区　管路"
 
@@ -56,13 +52,13 @@ expect_plain_output "control characters" control.out
 
 for row in "${refused[@]}"; do
   echo=${row#*|}
-  for prompt in "$NAME_ENTRY" "$SETTINGS" "$MENU"; do
+  for prompt in "$NAME_PROMPT" "$SETTINGS_PROMPT" "$MENU_PROMPT"; do
     expect_refused "typed '${row%%|*}'" control.out "$prompt$echo"
   done
 done
-expect_refused "amount with a CSI" control.out "${AMOUNT}12000000^[[2J"
-expect_refused "amount with NUL" control.out "${AMOUNT}1^@1"
-expect_refused "amount with NEL" control.out "${AMOUNT}１２000000M-^E"
+expect_refused "amount with a CSI" control.out "${DIRECT_COST_PROMPT}12000000^[[2J"
+expect_refused "amount with NUL" control.out "${DIRECT_COST_PROMPT}1^@1"
+expect_refused "amount with NEL" control.out "${DIRECT_COST_PROMPT}１２000000M-^E"
 expect_count "re-entry messages" control.out "$REENTRY" $((3 * ${#refused[@]} + 3))
 
 screen=$(result_screen control.out)
@@ -73,7 +69,7 @@ mapfile -t files < <(prn_files)
 if ((${#files[@]} != 1)); then
   fail "control characters: expected one report file, found ${#files[@]}"
 else
-  expect_reports "control characters" "${files[0]}" 1 70
+  expect_reports "control characters" "${files[0]}" 1 "$B4_REPORT_LINES"
   expect_plain_report "control characters" "${files[0]}"
   expect_same "project name in the report" "    工事名称　${GOOD_NAME}|" \
     "$(report_text "${files[0]}" | sed -n 2p)"
@@ -100,9 +96,9 @@ expect_plain_output "a megabyte line" huge.out
 expect_smaller "a megabyte line" huge.out 100000
 expect_count "a megabyte line: re-entry messages" huge.out "$REENTRY" 3
 # The echo is the kept part of the line only.
-expect_refused "a megabyte name" huge.out "$NAME_ENTRY$(head -c 4096 letters)"
-expect_refused "a megabyte of blanks at the menu" huge.out "$MENU$(head -c 4096 blanks)"
-expect_refused "a megabyte amount" huge.out "$AMOUNT$(head -c 4096 letters)"
+expect_refused "a megabyte name" huge.out "$NAME_PROMPT$(head -c 4096 letters)"
+expect_refused "a megabyte of blanks at the menu" huge.out "$MENU_PROMPT$(head -c 4096 blanks)"
+expect_refused "a megabyte amount" huge.out "$DIRECT_COST_PROMPT$(head -c 4096 letters)"
 expect_same "after a megabyte line: project name" "工事名称　${GOOD_NAME}|" \
   "$(result_screen huge.out | sed -n 2p)"
 expect_same "after a megabyte line: construction price" "工  事  価  格      16,900,000.|" \
@@ -128,6 +124,6 @@ fi
 cat letters >unended.in
 run_keihi unended.out unended.in
 expect_status "a megabyte line without a line end" 0
-expect_refused "a megabyte command without a line end" unended.out "$SETTINGS$(head -c 4096 letters)"
+expect_refused "a megabyte command without a line end" unended.out "$SETTINGS_PROMPT$(head -c 4096 letters)"
 
 e2e_end

@@ -15,15 +15,15 @@ start_shell
 flags=$(terminal_flags)
 # The program straight from the prompt, as an estimator starts it.
 press "cd $rundir; clear; stty -g >$work/before; \"\$KEIHI\"; echo \"rc=\$?\"; stty -g >$work/after" Enter
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
 
 answer 0
 wait_for "rc=0"
 r=$(row_of "rc=0")
-expect_row $((r - 1)) "$settings_labels"
+expect_row $((r - 1)) "$SETTINGS_LABELS"
 expect_row $((r - 2)) ""
-expect_row $((r - 3)) "${settings_prompt}0"
+expect_row $((r - 3)) "${SETTINGS_PROMPT}0"
 # The rest of the settings screen above it, as it was drawn, moved up by as
 # many rows as the screen scrolled.
 shift=$((24 - (r - 3)))
@@ -38,18 +38,18 @@ shell_row=$(screen_colours | sed -n "${r}p" | sed -E $'s/\e\\[(0|39|49)?m//g')
 
 # Without the echo, the prompt itself stands right below the label row.
 press "clear; \"\$KEIHI\"" Enter
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 answer q
 wait_until "the shell's prompt below the labels" row_is 25 '$'
-expect_row 24 "$settings_labels"
+expect_row 24 "$SETTINGS_LABELS"
 press 'echo "rc=$?"' Enter
 wait_for "rc=0"
 
 # The end of input on the input menu.
 start_keihi
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 press C-d
-expect_ended_after "$menu_labels"
+expect_ended_after "$MENU_LABELS"
 
 echo "end: all checks passed"

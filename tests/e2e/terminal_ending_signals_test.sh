@@ -25,18 +25,18 @@ for signal in QUIT PIPE USR1 USR2 ALRM VTALRM PROF XCPU IO SYS TRAP STKFLT PWR R
   SEGV BUS FPE ILL ABRT; do
   start_under_dash
   answer 1
-  wait_prompt "$name_prompt"
+  wait_prompt "$NAME_PROMPT"
   type_text "工事"
   # Read by the program before the signal, or the shell would get it after.
-  wait_until "the name typed" row_is 24 "${name_prompt}工事"
+  wait_until "the name typed" row_is 24 "${NAME_PROMPT}工事"
   kill -s "$signal" "$(keihi_pid)"
   status=$((128 + $(kill -l "$signal")))
   wait_for "rc=$status"
   # The last screen, then the shell below its label row (dash may first
   # name the signal there).
-  r=$(row_of "${name_prompt}工事")
+  r=$(row_of "${NAME_PROMPT}工事")
   [[ -n "$r" ]] || fail "SIG$signal: the last screen is gone"
-  expect_row $((r + 1)) "$settings_labels"
+  expect_row $((r + 1)) "$SETTINGS_LABELS"
   (($(row_of "rc=$status") > r + 1)) || fail "SIG$signal: the shell's row is not below the labels"
   expect_modes_restored
   [[ -z "$(report_files)" ]] || fail "SIG$signal: files left: $(report_files)"

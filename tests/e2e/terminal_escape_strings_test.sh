@@ -26,7 +26,7 @@ tm select-window -t k:1
 start_keihi
 [[ "$(mouse_flags)" == 000000 ]] || fail "mouse reporting asked for: $(mouse_flags)"
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 
 name=""
 # Types the escape string (after a character of the name, to see where each
@@ -37,7 +37,7 @@ drop() {
   type_text "$piece$escape"
   name+=$piece
   wait_until "the bell for [$(cat -v <<<"$escape")]" bell_rang
-  wait_until "only [$name] typed" row_is 24 "${name_prompt}$name"
+  wait_until "only [$name] typed" row_is 24 "${NAME_PROMPT}$name"
 }
 drop 配 $'\e]0;evil\a'
 drop 水 $'\e]2;title\e\\'
@@ -56,17 +56,17 @@ type_unseen "$(keihi_pid)" 'il'
 type_text $'\a''D'
 name+=CD
 wait_until "the bell for the OSC in pieces" bell_rang
-wait_until "only [$name] typed" row_is 24 "${name_prompt}$name"
+wait_until "only [$name] typed" row_is 24 "${NAME_PROMPT}$name"
 clear_bell
 type_unseen "$(keihi_pid)" $'\e['
 type_unseen "$(keihi_pid)" '<0;1'
 type_text '0;5mE'
 name+=E
 wait_until "the bell for the mouse report in pieces" bell_rang
-wait_until "only [$name] typed" row_is 24 "${name_prompt}$name"
+wait_until "only [$name] typed" row_is 24 "${NAME_PROMPT}$name"
 
 press Enter
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_row 6 "  １．工事名称　　$name"
 [[ "$(mouse_flags)" == 000000 ]] || fail "mouse reporting asked for: $(mouse_flags)"
 
@@ -78,6 +78,6 @@ line=$(printf '%s\r' "工事名称　$name" | iconv -f UTF-8 -t CP932)
 LC_ALL=C grep -qaF "$line" "$prn" || fail "the report does not name [$name]"
 ! grep -q $'\e' "$prn" || fail "an escape byte reached the report"
 answer Y
-expect_ended_after "$print_goodbye"
+expect_ended_after "$FINAL_GOODBYE"
 
 echo "escape strings: all checks passed"

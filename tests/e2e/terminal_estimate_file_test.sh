@@ -24,44 +24,44 @@ start_keihi
 expect_marked_rows 1 "$(default_settings_screen)"
 [[ ! -e $est ]] || fail "est.toml made before any change"
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 answer "$name"
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 wait_until "the name saved" test "$(value projectName 2>/dev/null)" = "\"$name\""
 answer 3
-wait_prompt '  ３．運搬費　　  区分の番号を入力 ? '
+wait_prompt "$TRANSPORT_PROMPT"
 answer 2
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(settings_screen "$name" 1 2 2 2)"
 [[ $(value transportCategory) == 2 ]] || fail "transportCategory = $(value transportCategory)"
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 answer 2
-wait_prompt "$direct_cost_prompt"
+wait_prompt "$DIRECT_COST_PROMPT"
 answer 12000000
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 [[ $(value directCost) == 12000000 ]] || fail "directCost = $(value directCost)"
 answer 0
-expect_ended_after "$menu_labels"
+expect_ended_after "$MENU_LABELS"
 
 # Reopened: the same settings screen and menu as before quitting.
 start_keihi
 expect_marked_rows 1 "$(settings_screen "$name" 1 2 2 2)"
-expect_row 25 "$settings_labels"
+expect_row 25 "$SETTINGS_LABELS"
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_rows 7 "    共通運搬費の区分　推進工事（郊外）A"
 expect_rows 12 "    ２．直  接  工  事  費    $(amount 12000000)"
 answer B
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 cp "$est" "$work/before-restart.toml"
 answer C
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
 wait_until "the cleared estimate saved" test "$(value projectName)" = '""'
 cmp -s "$est~" "$work/before-restart.toml" || fail "est.toml~ is not the estimate before the restart"
 answer 0
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 
 # A refused file: the message and status 2 on a terminal left as it was.
 printf 'baseCategory = 4\n' >"$est"
@@ -97,23 +97,23 @@ chmod 0555 "$locked"
 write_run_script "$locked" "$as" est.toml
 start_keihi
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 answer "new"
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 notice='見積ファイルを保存できませんでした: est.toml（書き込む権限がありません）'
 r=$(row_of "$notice")
 [[ -n $r ]] || fail "no notice of the refused save"
-[[ "$(row $((r + 1)))" == "${settings_prompt% }" ]] || fail "the notice is not on the row above the prompt"
-expect_row 25 "$settings_labels"
+[[ "$(row $((r + 1)))" == "${SETTINGS_PROMPT% }" ]] || fail "the notice is not on the row above the prompt"
+expect_row 25 "$SETTINGS_LABELS"
 [[ $(value_in "$locked/est.toml" projectName) == '"old"' ]] || fail "the refused save changed the file"
 chmod 0777 "$locked"
 answer 3
-wait_prompt '  ３．運搬費　　  区分の番号を入力 ? '
+wait_prompt "$TRANSPORT_PROMPT"
 answer 2
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(settings_screen new 1 2 2 2)"
 [[ $(value_in "$locked/est.toml" projectName) == '"new"' ]] || fail "the next change did not save the name"
 answer 0
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 
 echo "estimate file in a terminal: all checks passed"

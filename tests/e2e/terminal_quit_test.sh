@@ -19,42 +19,42 @@ start_shell
 start_keihi
 road_to_result "$name"
 answer N
-wait_prompt "$quit_question"
-expect_row 23 "${print_question}N"
+wait_prompt "$QUIT_QUESTION"
+expect_row 23 "${PRINT_QUESTION}N"
 answer Y
-expect_ended_after "$quit_goodbye"
+expect_ended_after "$QUIT_GOODBYE"
 r=$(row_of "rc=0")
-expect_row $((r - 2)) "${quit_question}Y"
-expect_row $((r - 3)) "${print_question}N"
+expect_row $((r - 2)) "${QUIT_QUESTION}Y"
+expect_row $((r - 3)) "${PRINT_QUESTION}N"
 
 # --- The quit question: "N" starts afresh; then "0" on the settings screen ---
 start_keihi
 road_to_result "$name"
 answer N
-wait_prompt "$quit_question"
+wait_prompt "$QUIT_QUESTION"
 answer N
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
-expect_row 25 "$settings_labels"
+expect_row 25 "$SETTINGS_LABELS"
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_marked_rows 1 "$(menu_screen "" 0)"
 answer B
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 answer 0
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 # Nothing was written on the way out: the answer is the last text.
 r=$(row_of "rc=0")
-expect_row $((r - 3)) "${settings_prompt}0"
+expect_row $((r - 3)) "${SETTINGS_PROMPT}0"
 expect_row $((r - 2)) ""
 
 # --- The quit question: any other answer ends without a word -----------------
 start_keihi
 road_to_result "$name"
 answer N
-wait_prompt "$quit_question"
+wait_prompt "$QUIT_QUESTION"
 answer x
-expect_ended_after "${quit_question}x"
+expect_ended_after "${QUIT_QUESTION}x"
 
 # --- "Q" at the print question ----------------------------------------------
 start_keihi
@@ -66,11 +66,11 @@ expect_row 1 ""
 # --- "0" on the input menu --------------------------------------------------
 start_keihi
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 answer 0
-expect_ended_after "$menu_labels"
+expect_ended_after "$MENU_LABELS"
 r=$(row_of "rc=0")
-expect_row $((r - 3)) "${menu_prompt}0"
+expect_row $((r - 3)) "${MENU_PROMPT}0"
 
 [[ -z "$(report_files)" ]] || fail "files without printing: $(report_files)"
 echo "quit: all checks passed"

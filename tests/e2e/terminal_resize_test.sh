@@ -20,14 +20,14 @@ start_shell
 # --- During a session ------------------------------------------------------
 start_keihi
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 type_text "$name"
-wait_until "the name typed" row_is 24 "${name_prompt}$name"
+wait_until "the name typed" row_is 24 "${NAME_PROMPT}$name"
 before=$(marked_screen)
 
 tm resize-window -t "$pane" -x 100 -y 30
-wait_until "the console kept at the top-left" row_is 25 "$settings_labels"
-expect_row 24 "${name_prompt}$name"
+wait_until "the console kept at the top-left" row_is 25 "$SETTINGS_LABELS"
+expect_row 24 "${NAME_PROMPT}$name"
 [[ "$(screen | sed -n '26,30p' | tr -d '\n')" == "" ]] || fail "rows below the console are not empty"
 tm resize-window -t "$pane" -x 80 -y 25
 wait_until "the same screen at 80x25" same_screen "$before"
@@ -42,7 +42,7 @@ wait_until "the same screen after the notice" same_screen "$before"
 
 # The session goes on: the name as typed before the notice.
 press Enter
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(settings_screen "$name" 1 1 2 2)"
 road_from_settings F1
 result=$(marked_screen)
@@ -59,19 +59,19 @@ wait_until "the notice" row_is 1 "$(notice 80x24)"
 tm resize-window -t "$pane" -x 80 -y 25
 wait_until "the result screen again" same_screen "$result"
 answer N
-wait_prompt "$quit_question"
+wait_prompt "$QUIT_QUESTION"
 answer Y
-expect_ended_after "$quit_goodbye"
+expect_ended_after "$QUIT_GOODBYE"
 
 # --- Started in a small window ---------------------------------------------
 tm resize-window -t "$pane" -x 70 -y 20
 launch_keihi
 wait_until "the notice at start" row_is 1 "$(notice 70x20)"
 tm resize-window -t "$pane" -x 80 -y 25
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
-expect_row 25 "$settings_labels"
+expect_row 25 "$SETTINGS_LABELS"
 answer 0
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 
 echo "resize: all checks passed"

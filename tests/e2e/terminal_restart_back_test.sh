@@ -20,20 +20,20 @@ expect_marked_rows 1 "$(road_result_screen "$name")"
 
 # --- "B" at the print question ---------------------------------------------
 answer B
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_marked_rows 1 "$(menu_screen "$name" 12000000)"
-expect_row 25 "$menu_labels"
+expect_row 25 "$MENU_LABELS"
 answer "計算"
-wait_prompt "$print_question"
+wait_prompt "$PRINT_QUESTION"
 expect_marked_rows 1 "$(road_result_screen "$name")"
 
 # --- "B" at the final question ----------------------------------------------
 print_b4
 answer B
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_marked_rows 1 "$(menu_screen "$name" 12000000)"
 answer 11
-wait_prompt "$print_question"
+wait_prompt "$PRINT_QUESTION"
 expect_marked_rows 1 "$(road_result_screen "$name")"
 
 # A second report goes to the same file, after the first.
@@ -47,40 +47,40 @@ cmp -s <(head -c "$half" "$rundir/$prn") <(tail -c "$half" "$rundir/$prn") ||
 
 # --- "N" at the final question: a fresh start --------------------------------
 answer N
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_marked_rows 1 "$(menu_screen "" 0)"
 
 # --- "B" on the menu keeps the name; "C" on the settings screen clears it ---
 answer B
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 answer "$name"
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 answer 4
-wait_prompt '  ４．安全費　　  区分の番号を入力 ? '
+wait_prompt "$SAFETY_PROMPT"
 answer 1
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 answer n
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 answer 2
-wait_prompt "$direct_cost_prompt"
+wait_prompt "$DIRECT_COST_PROMPT"
 answer 5000000
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 answer B
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(settings_screen "$name" 1 1 1 2)"
 answer C
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
 answer N
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_marked_rows 1 "$(menu_screen "" 0)"
 
 answer 0
-expect_ended_after "$menu_labels"
+expect_ended_after "$MENU_LABELS"
 
 echo "restart and back: all checks passed"

@@ -14,9 +14,7 @@ source "$here/keihi_tmux_lib.sh"
 
 name='配水管布設工事'
 
-mkdir "$work/plain"
-(cd "$work/plain" && printf '%s\n' 1 "$name" N 2 12000000 '計算' Y 1 1 Y | "$keihi" >plain.out)
-reference=$(ls "$work/plain"/keihi-*.prn)
+print_plain_road "$name"
 
 # Ends the waiting program by the signal, typed (Ctrl-C) or sent to its pid,
 # and checks how it ended below the last screen, whose last row is given.
@@ -49,23 +47,17 @@ for how in TERM HUP INT C-c; do
   # Half an answer typed at the final question.
   type_text "N"
   # Read by the program before the signal, or the shell would get it after.
-  wait_for "${final_question}N"
-  end_by "$how" "${final_question}N"
+  wait_for "${FINAL_QUESTION}N"
+  end_by "$how" "${FINAL_QUESTION}N"
 
-  files=$(report_files)
-  prn=$(grep -E '^keihi-[0-9]{8}-[0-9]{6}\.prn$' <<<"$files") || fail "$how: no .prn file: $files"
-  [[ "$files" == "$(printf '%s\n' "$prn" "${prn%.prn}-1.pdf" | sort)" ]] ||
-    fail "$how: other files than the report and its PDF: $files"
-  expect_one_b4_report "$rundir/$prn"
-  cmp -s "$rundir/$prn" "$reference" || fail "$how: the report is not the one printed"
-  tail -c 32 "$rundir/${prn%.prn}-1.pdf" | grep -q '%%EOF' || fail "$how: the PDF is not complete"
+  expect_road_printed "$how" "$name"
 done
 
 # Before anything was printed: no file is left behind.
 rm -rf "${rundir:?}"/*
 start_keihi
 road_to_result "$name"
-end_by TERM "${print_question% }"
+end_by TERM "${PRINT_QUESTION% }"
 [[ -z "$(report_files)" ]] || fail "files without printing: $(report_files)"
 
 echo "signals: all checks passed"

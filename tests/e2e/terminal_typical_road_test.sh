@@ -16,45 +16,43 @@ source "$here/keihi_tmux_lib.sh"
 name='配水管布設工事（その１）'
 
 # The same answers in plain mode, in a directory of their own.
-mkdir "$work/plain"
-(cd "$work/plain" && printf '%s\n' 1 "$name" N 2 12000000 '計算' Y 1 1 Y | "$keihi" >plain.out)
-plain_prn=$(ls "$work/plain"/keihi-*.prn)
+print_plain_road "$name"
 
 start_shell
 start_keihi
 
 # --- The settings screen at start --------------------------------------------
 expect_marked_rows 1 "$(default_settings_screen)"
-expect_row 25 "$settings_labels"
+expect_row 25 "$SETTINGS_LABELS"
 [[ "$(tm capture-pane -p -e -t "$pane" | sed -n 25p)" == *$'\e[7m'* ]] ||
   fail "the key labels are not in reverse video"
 [[ "$(cursor)" == "76,23" ]] || fail "cursor after the settings prompt: $(cursor)"
 
 # --- F1: the project name ----------------------------------------------------
 press F1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 # The key typed its command and submitted it.
-expect_marked_rows 23 "$(printf '%s\n' "{10}${settings_prompt}名称" "{7}$name_prompt")"
+expect_marked_rows 23 "$(printf '%s\n' "{10}${SETTINGS_PROMPT}名称" "{7}$NAME_PROMPT")"
 answer "$name"
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(settings_screen "$name" 1 1 2 2)"
 
 # --- F10: the input menu -----------------------------------------------------
 press F10
-wait_prompt "$menu_prompt"
+wait_prompt "$MENU_PROMPT"
 expect_marked_rows 1 "$(menu_screen "$name" 0)"
-expect_row 25 "$menu_labels"
+expect_row 25 "$MENU_LABELS"
 
 # --- F2 and the direct construction cost -------------------------------------
 press F2
-wait_prompt "$direct_cost_prompt"
-expect_marked_rows 23 "$(printf '%s\n' "{6}${menu_prompt}直工" "{7}$direct_cost_prompt")"
+wait_prompt "$DIRECT_COST_PROMPT"
+expect_marked_rows 23 "$(printf '%s\n' "{6}${MENU_PROMPT}直工" "{7}$DIRECT_COST_PROMPT")"
 answer 12000000
 expect_marked_rows 1 "$(menu_screen "$name" 12000000)"
 
 # --- The calculation by the typed command word --------------------------------
 answer "計算"
-wait_prompt "$print_question"
+wait_prompt "$PRINT_QUESTION"
 expect_marked_rows 1 "$(road_result_screen "$name")"
 expect_row 25 ""
 # What the plain console writes for the same answers.
@@ -62,37 +60,29 @@ expect_rows 2 "$(plain_result_rows "$work/plain/plain.out")"
 
 # --- Printing: Y, B4 portrait, margin 1 ---------------------------------------
 answer Y
-wait_prompt "$paper_prompt"
-expect_marked_rows 22 "$(printf '%s\n' "{6}${print_question}Y" "{6}    印刷します。" "{6}$paper_prompt")"
+wait_prompt "$PAPER_PROMPT"
+expect_marked_rows 22 "$(printf '%s\n' "{6}${PRINT_QUESTION}Y" "{6}    印刷します。" "{6}$PAPER_PROMPT")"
 answer 1
-wait_prompt "$margin_prompt"
-expect_marked_rows 24 "{6}$margin_prompt"
+wait_prompt "$MARGIN_PROMPT"
+expect_marked_rows 24 "{6}$MARGIN_PROMPT"
 answer 1
-wait_prompt "$final_question"
+wait_prompt "$FINAL_QUESTION"
 
+expect_road_printed "B4 report" "$name"
 files=$(report_files)
-[[ $(wc -l <<<"$files") == 2 ]] || fail "expected a .prn and a PDF, found: $files"
-prn=$(grep -E '^keihi-[0-9]{8}-[0-9]{6}\.prn$' <<<"$files") || fail "no .prn file: $files"
-pdf=${prn%.prn}-1.pdf
-grep -qxF "$pdf" <<<"$files" || fail "no PDF beside $prn: $files"
-
 expect_marked_rows 1 "$(printf '%s\n' "" "" "" "" \
-  "{20}$printing_notice" \
-  "{3}    印刷先: $prn、$pdf" \
-  "{3}$final_question")"
-
-expect_one_b4_report "$rundir/$prn"
-cmp -s "$rundir/$prn" "$plain_prn" || fail "the report differs from the plain console's"
-expect_report_pdf "$rundir/$pdf" portrait "$name"
+  "{20}$NOTICE_ROW" \
+  "{3}$(printed_line "$prn" "${prn%.prn}-1.pdf")" \
+  "{3}$FINAL_QUESTION")"
 
 # --- The goodbye after printing, and the end ----------------------------------
 answer Y
 wait_for "rc=0"
-expect_row 8 "$print_goodbye"
-expect_ended_after "$print_goodbye"
+expect_row 8 "$FINAL_GOODBYE"
+expect_ended_after "$FINAL_GOODBYE"
 # The last screen is still there above it.
-expect_row 5 "$printing_notice"
-expect_row 7 "${final_question}Y"
+expect_row 5 "$NOTICE_ROW"
+expect_row 7 "${FINAL_QUESTION}Y"
 [[ "$(report_files)" == "$files" ]] || fail "the files changed at the end: $(report_files)"
 
 echo "typical road: all checks passed"

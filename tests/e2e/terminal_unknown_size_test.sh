@@ -23,23 +23,23 @@ start_shell
 
 # No LINES or COLUMNS: 80x25, and a whole session works.
 start_sizeless
-wait_until "the settings screen" at_prompt "$settings_prompt"
+wait_until "the settings screen" at_prompt "$SETTINGS_PROMPT"
 expect_marked_rows 1 "$(default_settings_screen)"
-expect_row 25 "$settings_labels"
+expect_row 25 "$SETTINGS_LABELS"
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 answer "工事"
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_row 6 "  １．工事名称　　工事"
 press C-d
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 
 # LINES and COLUMNS large enough.
 start_sizeless LINES=30 COLUMNS=100
-wait_until "the settings screen" at_prompt "$settings_prompt"
-expect_row 25 "$settings_labels"
+wait_until "the settings screen" at_prompt "$SETTINGS_PROMPT"
+expect_row 25 "$SETTINGS_LABELS"
 answer 0
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 
 # LINES and COLUMNS too small: the notice, and Ctrl-D still ends.
 start_sizeless LINES=20 COLUMNS=70
@@ -51,9 +51,9 @@ expect_modes_restored
 # A window really too small, after some typing.
 start_keihi
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 type_text "工事"
-wait_until "the name typed" row_is 24 "${name_prompt}工事"
+wait_until "the name typed" row_is 24 "${NAME_PROMPT}工事"
 tm resize-window -t "$pane" -x 60 -y 20
 wait_until "the notice" row_is 1 "$(notice 60x20)"
 press C-d
