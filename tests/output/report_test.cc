@@ -28,7 +28,15 @@ std::string amount(const std::string& digits) {
   return std::string(17 - digits.size() - 1, ' ') + digits + ".";
 }
 
-// The estimate of a small open-cut job, values as the calculation gives them.
+// The lines of a report on each paper, without the margin and the form feed
+// line: B4 portrait has every row, A4 landscape the rows of both papers.
+constexpr int kB4Lines = 70;
+constexpr int kA4Lines = 42;
+
+// A small open-cut job with its results set by hand in the form the
+// calculation records them (amounts, formula texts, limit flags). The
+// report prints what it is given and recomputes nothing, so these need not
+// be the figures the calculation would give for the inputs.
 Estimate smallEstimate() {
   Estimate e;
   e.settings.projectName = "市道１号線下水道工事";
@@ -101,8 +109,9 @@ TEST(Report, PrintsTheLayoutsLineCountsAfterTheMargin) {
     int reportLines;
   };
   const Row rows[] = {
-      {1, 1, 0, 70},    {2, 1, 0, 42},    {1.5f, 2, 1, 70}, {0, 2.5f, 1, 70},
-      {2, 1.5f, 1, 42}, {1, 3.5f, 3, 70}, {2, 4.5f, 3, 42}, {1, 5, 4, 70},
+      {1, 1, 0, kB4Lines},    {2, 1, 0, kA4Lines},    {1.5f, 2, 1, kB4Lines},
+      {0, 2.5f, 1, kB4Lines}, {2, 1.5f, 1, kA4Lines}, {1, 3.5f, 3, kB4Lines},
+      {2, 4.5f, 3, kA4Lines}, {1, 5, 4, kB4Lines},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("layout " + std::to_string(row.layout) + " margin " + std::to_string(row.margin));
@@ -192,7 +201,7 @@ TEST(Report, BreaksALongProjectNameAtTheLineWidthWithoutSplittingACharacter) {
   EXPECT_EQ(decodeSjis(printed.lines.at(1)), "    工事名称　" + std::string(85, 'N'));
   EXPECT_EQ(decodeSjis(printed.lines.at(2)), "工事");
   EXPECT_EQ(printed.lines.at(3), "");
-  EXPECT_EQ(printed.lines.size(), 70u + 2);
+  EXPECT_EQ(printed.lines.size(), kB4Lines + 2u);
   // Exactly 100 columns: broken at the width, then ended by its own line
   // end, so an empty line follows.
   e.settings.projectName = std::string(86, 'N');
@@ -200,7 +209,7 @@ TEST(Report, BreaksALongProjectNameAtTheLineWidthWithoutSplittingACharacter) {
   EXPECT_EQ(printed.lines.at(1).size(), 100u);
   EXPECT_EQ(printed.lines.at(2), "");
   EXPECT_EQ(printed.lines.at(3), "");
-  EXPECT_EQ(printed.lines.size(), 70u + 2);
+  EXPECT_EQ(printed.lines.size(), kB4Lines + 2u);
 }
 
 TEST(Report, AddsTheTransportPercentOnlyToThePowerFormula) {
