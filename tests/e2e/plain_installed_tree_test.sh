@@ -45,7 +45,7 @@ for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
   (cd here && exec timeout "$E2E_TIMEOUT" "$program" print ../estimate.toml) >print.out 2>print.err
   RC=$?
   expect_status "print by $program" 0
-  if ! grep -qE '^    印刷先: keihi-[0-9]{8}-[0-9]{6}\.prn、keihi-[0-9]{8}-[0-9]{6}-1\.pdf$' print.out; then
+  if ! grep -qE "^$PRINTED_TO"'keihi-[0-9]{8}-[0-9]{6}\.prn、keihi-[0-9]{8}-[0-9]{6}-1\.pdf$' print.out; then
     fail "print by $program: the status line names no PDF: $(cat print.out print.err)"
   fi
   rm -f here/keihi-*.prn here/keihi-*.pdf

@@ -22,25 +22,25 @@ REFUSED=(
 start_shell
 start_keihi
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 for row in "${REFUSED[@]}"; do
   typed=${row%%|*}
   shown=${row#*|}
   type_text "$typed"
-  wait_until "[$shown] shown as typed" row_is 24 "${name_prompt}$shown"
+  wait_until "[$shown] shown as typed" row_is 24 "${NAME_PROMPT}$shown"
   press Enter
-  wait_prompt "$name_prompt"
-  expect_row 21 "${name_prompt}$shown"
+  wait_prompt "$NAME_PROMPT"
+  expect_row 21 "${NAME_PROMPT}$shown"
   expect_row 22 ""
-  expect_row 23 "再入力してください"
+  expect_row 23 "$REENTRY"
 done
 
 # A leading tab is skipped like a blank; the name is taken.
 type_text $'\t工事'
 press Enter
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 expect_row 6 "  １．工事名称　　工事"
 answer 0
-expect_ended_after "$settings_labels"
+expect_ended_after "$SETTINGS_LABELS"
 
 echo "untypable text: all checks passed"

@@ -116,7 +116,7 @@ check "the bash completion completes the commands" \
 # The screens, in a terminal of 80x25, to the settings screen's prompt.
 start_shell
 start_keihi
-check "the screens reach the settings prompt" at_prompt "$settings_prompt"
+check "the screens reach the settings prompt" at_prompt "$SETTINGS_PROMPT"
 press Q Enter 2>/dev/null || true
 
 if ((failures > 0)); then
