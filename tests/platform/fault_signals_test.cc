@@ -13,8 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/scratch_dir.h"
-
 namespace {
 
 constexpr char kRestore[] = "\x1b[0m\x1b[?1l\x1b>\x1b[?25h";
@@ -28,9 +26,7 @@ void touchProtectedPage() {
 // What a cut-short module does to the loader: a page mapped past the end of
 // its file.
 void touchPastTheEndOfAFile() {
-  char name[] = "/tmp/keihi-fault-XXXXXX";
-  const int fd = ::mkstemp(name);
-  ::unlink(name);
+  const int fd = ::memfd_create("empty", MFD_CLOEXEC);
   void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fd, 0);
   (void)*static_cast<volatile char*>(page);
 }
@@ -84,10 +80,13 @@ TEST(FaultSignals, GiveTheTerminalBackAndEndByTheFault) {
     EXPECT_EQ(after.c_lflag, shell.c_lflag);
     EXPECT_EQ(after.c_iflag, shell.c_iflag);
     EXPECT_EQ(after.c_oflag, shell.c_oflag);
+    // The pseudo-terminal hands the bytes over on its own time: read until
+    // they are all there, or nothing more comes for a long while.
     std::string written;
     char buffer[256];
     pollfd ready{master, POLLIN, 0};
-    while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    while (written.find(kRestore) == std::string::npos && ::poll(&ready, 1, 10000) > 0 &&
+           (ready.revents & POLLIN) != 0) {
       const ssize_t n = ::read(master, buffer, sizeof buffer);
       if (n <= 0) break;
       written.append(buffer, static_cast<std::size_t>(n));
