@@ -19,6 +19,9 @@
 
 inline constexpr std::array<int, 5> kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// The most bytes a fault writes to give the terminal back.
+inline constexpr std::size_t kMaxFaultRestoreBytes = 256;
+
 // Until releaseFaultSignals, a fault signal first sets the terminal on
 // terminal back to modes and writes bytes (at most kMaxFaultRestoreBytes)
 // to output.
@@ -27,5 +30,3 @@ void catchFaultSignals(int terminal, const termios& modes, std::string_view byte
 // Gives the fault signals their earlier actions back. Safe to call when
 // nothing is caught.
 void releaseFaultSignals();
-
-inline constexpr std::size_t kMaxFaultRestoreBytes = 256;
