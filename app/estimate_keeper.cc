@@ -3,12 +3,44 @@
 #include <string>
 
 #include "estimate_file/estimate_keys.h"
+#include "platform/shorten_middle.h"
 #include "platform/shown_text.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// The columns of a notice's row.
+constexpr int kNoticeColumns = 80;
+
+// before + name + after on one row: the name comes from the command line,
+// shown as plain mode echoes a typed line (no byte of it can act on the
+// terminal), and shortened in its middle when the row would be too long.
+std::string noticeWithName(const std::string& before, const std::string& name,
+                           const std::string& after) {
+  const int room = kNoticeColumns - sjisWidth(before) - sjisWidth(after);
+  return before + shortenMiddle(shownText(name), room) + after;
+}
+
+}  // namespace
 
 std::string saveFailedNotice(const std::string& name, const std::string& reason) {
-  // The name comes from the command line: shown as plain mode echoes a
-  // typed line, so no byte of it can act on the terminal.
-  return "見積ファイルを保存できませんでした: " + shownText(name) + "（" + reason + "）";
+  return noticeWithName("見積ファイルを保存できませんでした: ", name, "（" + reason + "）");
+}
+
+std::string keptBackupNotice(const std::string& name) {
+  return noticeWithName("前の見積を残しました: ", name, "");
+}
+
+std::string backupFailedNotice(const std::string& name, const std::string& reason) {
+  return noticeWithName("前の見積を残せないため保存していません: ", name, "（" + reason + "）");
+}
+
+std::string divertedNotice(const std::string& name) {
+  return noticeWithName("ほかで変更されたファイルは残し、別名で保存しました: ", name, "");
+}
+
+std::string ownerChangedNotice(const std::string& name) {
+  return noticeWithName("保存しましたが所有者を保てませんでした: ", name, "");
 }
 
 bool sameDocumentValues(const EstimateDocument& a, const EstimateDocument& b) {
@@ -23,7 +55,7 @@ bool sameDocumentValues(const EstimateDocument& a, const EstimateDocument& b) {
 }
 
 EstimateKeeper::EstimateKeeper(EstimateStore& store, NoticeConsole& console)
-    : store_(store), console_(console) {}
+    : store_(store), console_(console), shownName_(store.name) {}
 
 EstimateDocument EstimateKeeper::documentOf(const Estimate& estimate,
                                             const PrintOptions& options) const {
@@ -37,14 +69,34 @@ EstimateDocument EstimateKeeper::documentOf(const Estimate& estimate,
 }
 
 bool EstimateKeeper::save(const EstimateDocument& document) {
-  std::string reason;
-  if (store_.save(document, &reason)) {
-    unsaved_ = false;
-    return true;
+  std::string keptAs;
+  if (backupPending_) {
+    std::string reason;
+    if (!store_.backup(&keptAs, &reason)) {
+      unsaved_ = true;
+      unsavedReason_ = reason;
+      console_.postNotice(backupFailedNotice(shownName_, reason));
+      return false;
+    }
+    backupPending_ = false;
   }
-  unsaved_ = true;
-  console_.postNotice(saveFailedNotice(store_.name, reason));
-  return false;
+  const EstimateSave result = store_.save(document);
+  if (!result.saved) {
+    unsaved_ = true;
+    unsavedReason_ = result.reason;
+    console_.postNotice(saveFailedNotice(shownName_, result.reason));
+    return false;
+  }
+  unsaved_ = false;
+  if (!result.divertedTo.empty()) {
+    shownName_ = result.divertedTo;
+    console_.postNotice(divertedNotice(shownName_));
+  } else if (!keptAs.empty()) {
+    console_.postNotice(keptBackupNotice(keptAs));
+  } else if (result.ownerChanged) {
+    console_.postNotice(ownerChangedNotice(shownName_));
+  }
+  return true;
 }
 
 void EstimateKeeper::before(const Estimate& estimate, const PrintOptions& options) {
@@ -66,15 +118,11 @@ void EstimateKeeper::after(FlowState step, Estimate& estimate, const PrintOption
     topMargin_ = 1;
     const EstimateDocument now = documentOf(estimate, options);
     if (sameDocumentValues(now, before_)) return;
-    // FILE~ keeps the estimate as it stood before the restart, so an
-    // estimate whose last save failed goes into FILE first.
-    if (unsaved_ && !save(before_)) return;
-    std::string reason;
-    if (!store_.backup(&reason)) {
-      unsaved_ = true;
-      console_.postNotice(saveFailedNotice(store_.name + "~", reason));
-      return;
-    }
+    // The backup keeps the estimate as it stood before the restart, so an
+    // estimate whose last save failed goes into the file first. Should
+    // that fail too, the file's older estimate is what the backup keeps.
+    if (unsaved_) save(before_);
+    backupPending_ = true;
     save(now);
     return;
   }
@@ -85,4 +133,5 @@ void EstimateKeeper::after(FlowState step, Estimate& estimate, const PrintOption
 void EstimateKeeper::atEnd(const Estimate& estimate, const PrintOptions& options) {
   if (unsaved_) save(documentOf(estimate, options));
   console_.writePendingNotice();
+  if (unsaved_) store_.unsavedReason = unsavedReason_;
 }

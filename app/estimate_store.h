@@ -8,18 +8,32 @@
 #include <string>
 
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/estimate_file.h"
 
 struct EstimateStore {
   // What the first settings screen shows: the file's estimate, or the
   // defaults for a file not made yet.
   EstimateDocument start;
-  // The name the failure notice shows.
+  // The name the notices show.
   std::string name;
-  // Saves the document whole; false with the reason.
-  std::function<bool(const EstimateDocument& document, std::string* reason)> save;
-  // Keeps the file's present content as FILE~; false with the reason.
-  std::function<bool(std::string* reason)> backup;
+  // Saves the document whole.
+  std::function<EstimateSave(const EstimateDocument& document)> save;
+  // Keeps the estimate the file holds as a numbered backup; false with the
+  // reason. *keptAs names the backup, empty when there was none to keep.
+  std::function<bool(std::string* keptAs, std::string* reason)> backup;
+  // Set at the end of a run whose last change could not be saved: why.
+  std::string unsavedReason;
 };
 
-// The notice after a save that failed.
+// The notices of the saves, each on one row of 80 columns (a long name is
+// shortened in its middle).
+// A save that failed.
 std::string saveFailedNotice(const std::string& name, const std::string& reason);
+// The estimate before a restart kept as the backup at name.
+std::string keptBackupNotice(const std::string& name);
+// No backup could be made, so the file at name keeps its estimate.
+std::string backupFailedNotice(const std::string& name, const std::string& reason);
+// The file was changed by someone else: the estimate went to name.
+std::string divertedNotice(const std::string& name);
+// Saved, but the file at name is this user's now.
+std::string ownerChangedNotice(const std::string& name);

@@ -6,6 +6,8 @@
 #include "app/estimate_inputs.h"
 #include "app/program.h"
 #include "estimate_file/estimate_file.h"
+#include "estimate_file/estimate_file_lock.h"
+#include "estimate_file/estimate_path.h"
 #include "platform/console.h"
 #include "platform/ending_signals.h"
 #include "platform/open_console.h"
@@ -14,6 +16,10 @@
 #include "platform/report_files_sink.h"
 
 namespace {
+
+// A file of two names would be one estimate under two locks, and a save,
+// which puts a new file under one name, would part them unseen.
+constexpr const char* kHardLinked = "ほかの名前（ハードリンク）もあるファイルは開けません";
 
 // The exit status: 1 when the screen's output could not all be written.
 int runScreens(EstimateStore* store) {
@@ -36,27 +42,36 @@ int runScreensCommand(const std::string& path) {
   if (path.empty()) return runScreens(nullptr);
 
   std::string error;
+  KeptEstimateFile file;
+  if (!resolveEstimatePath(path, &file.target, &error)) return refuse(path, error);
+  // Without the lock nothing keeps a second keihi from the same file.
   EstimateFileLock lock;
-  // A lock that cannot be made at all (a folder that may not be written)
-  // lets the run go on: its saves fail and say so on the screen.
-  if (lock.acquire(path, &error) == EstimateFileLock::Outcome::HeldElsewhere) {
+  if (lock.acquire(file.target, &error) != EstimateFileLock::Outcome::Locked) {
     return refuse(path, error);
   }
+  removeLeftTemporaries(file.target);
 
   EstimateStore store;
   resetEstimateDocument(store.start);
   bool missing = false;
-  if (!readEstimateFile(path, &store.start, &missing, &error)) return refuse(path, error);
+  if (!readEstimateFile(file.target, &store.start, &missing, &error, &file.stamp)) {
+    return refuse(path, error);
+  }
+  if (file.stamp.links > 1) return refuse(path, kHardLinked);
   store.name = path;
-  store.save = [&path](const EstimateDocument& document, std::string* reason) {
+  store.save = [&file](const EstimateDocument& document) {
     // A signal that would end the run waits for the rename, so that no
     // temporary file is left beside the estimate.
     const EndingSignalHold hold;
-    return saveEstimateFile(path, document, reason);
+    return saveKeptEstimate(&file, document);
   };
-  store.backup = [&path](std::string* reason) {
+  store.backup = [&file](std::string* keptAs, std::string* reason) {
     const EndingSignalHold hold;
-    return backupEstimateFile(path, reason);
+    return keepNumberedBackup(file.target, keptAs, reason);
   };
-  return runScreens(&store);
+  const int status = runScreens(&store);
+  if (store.unsavedReason.empty()) return status;
+  // The console is closed: this is the last line the estimator sees.
+  reportRefusal(path, "変更を保存できませんでした（" + store.unsavedReason + "）");
+  return 1;
 }

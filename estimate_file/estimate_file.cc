@@ -1,13 +1,14 @@
 #include "estimate_file/estimate_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "estimate_file/estimate_path.h"
 #include "estimate_file/estimate_toml.h"
+#include "estimate_file/numbered_copy.h"
 #include "platform/failure_reason.h"
 #include "platform/new_file.h"
 #include "platform/path_parts.h"
@@ -16,40 +17,29 @@ namespace {
 
 // An estimate file is a few kilobytes; anything far larger is not one.
 constexpr off_t kMaxFileSize = 1 << 20;
-// Links followed before giving up, as the kernel's own limit.
-constexpr int kMaxLinks = 40;
 
-// Where the chain of symbolic links at path ends (path itself when it is
-// none); the end need not exist yet. false with errno set.
-bool followLinks(const std::string& path, std::string* target) {
-  *target = path;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat status {};
-    if (lstat(target->c_str(), &status) != 0) return errno == ENOENT;
-    if (!S_ISLNK(status.st_mode)) return true;
-    char buffer[4096];
-    const ssize_t size = readlink(target->c_str(), buffer, sizeof buffer);
-    if (size < 0) return false;
-    if (static_cast<std::size_t>(size) == sizeof buffer) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::string link(buffer, static_cast<std::size_t>(size));
-    *target = link.front() == '/' ? link : directoryOf(*target) + "/" + link;
-  }
-  errno = ELOOP;
-  return false;
+// Gives the new file at fd the owner and group of the one it replaces, as
+// far as this process may; false when they could not both be kept.
+bool keepOwner(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+  // Not root: the group alone, when this user is in it.
+  static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+  struct stat now {};
+  return fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
 }
 
 // Replaces the file at target (no link) with data, all or nothing, keeping
-// its mode; false with errno set.
-bool replaceFile(const std::string& target, std::string_view data) {
+// its owner, group and mode; false with errno set. *ownerChanged tells an
+// owner or group that could not be kept.
+bool replaceFile(const std::string& target, std::string_view data, bool* ownerChanged) {
   struct stat status {};
   const bool exists = stat(target.c_str(), &status) == 0;
   const std::string directory = directoryOf(target);
   std::string temporary;
-  const int fd = createTemporary(directory + "/." + baseNameOf(target) + ".tmp-", &temporary);
+  const int fd = createTemporary(temporaryStemOf(target), &temporary);
   if (fd < 0) return false;
+  *ownerChanged = exists && !keepOwner(fd, status);
+  // The mode after the owner: a change of owner clears the set-id bits.
   bool ok = !exists || fchmod(fd, status.st_mode & 07777) == 0;
   if (ok) {
     ok = writeAndClose(fd, data);
@@ -58,6 +48,7 @@ bool replaceFile(const std::string& target, std::string_view data) {
     close(fd);
     errno = savedErrno;
   }
+  // Only a whole, flushed file may take the estimate's name.
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
     const int savedErrno = errno;
@@ -71,8 +62,10 @@ bool replaceFile(const std::string& target, std::string_view data) {
   return true;
 }
 
-// The whole content of the regular file at path; false with errno set.
-bool readRegularFile(const std::string& path, std::string* content, std::string* error) {
+// The whole content of the regular file at path; false with errno set, or
+// with errno 0 and the reason in *error.
+bool readRegularFile(const std::string& path, std::string* content, FileStamp* stamp,
+                     std::string* error) {
   // O_NONBLOCK: a FIFO at path must not hang the start.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
@@ -90,6 +83,7 @@ bool readRegularFile(const std::string& path, std::string* content, std::string*
     errno = 0;
     return false;
   }
+  if (ok && stamp != nullptr) *stamp = stampOf(status);
   content->clear();
   char buffer[8192];
   while (ok) {
@@ -116,105 +110,73 @@ bool readRegularFile(const std::string& path, std::string* content, std::string*
 }  // namespace
 
 bool readEstimateText(const std::string& path, std::string* content, bool* missing,
-                      std::string* error) {
+                      std::string* error, FileStamp* stamp) {
   *missing = false;
   error->clear();
-  if (!readRegularFile(path, content, error)) {
-    if (errno == ENOENT) {
-      *missing = true;
-      return true;
-    }
-    if (error->empty()) *error = readFailureReason(errno);
-    return false;
+  if (stamp != nullptr) *stamp = {};
+  if (readRegularFile(path, content, stamp, error)) return true;
+  if (errno == ENOENT) {
+    *missing = true;
+    return true;
   }
-  return true;
+  if (error->empty()) *error = readFailureReason(errno);
+  return false;
 }
 
 bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
-                      std::string* error) {
+                      std::string* error, FileStamp* stamp) {
   std::string content;
-  if (!readEstimateText(path, &content, missing, error)) return false;
-  return *missing || parseEstimateToml(content, out, error);
+  if (!readEstimateText(path, &content, missing, error, stamp)) return false;
+  if (*missing) return true;
+  return parseEstimateToml(content, out, error);
 }
 
 bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
                       std::string* error) {
   std::string target;
-  if (!followLinks(path, &target) || !replaceFile(target, formatEstimateToml(document))) {
+  if (!resolveEstimatePath(path, &target, error)) return false;
+  bool ownerChanged = false;
+  if (!replaceFile(target, formatEstimateToml(document), &ownerChanged)) {
     *error = failureReason(errno);
     return false;
   }
   return true;
 }
 
-bool backupEstimateFile(const std::string& path, std::string* error) {
-  std::string target;
+EstimateSave saveKeptEstimate(KeptEstimateFile* file, const EstimateDocument& document) {
+  EstimateSave result;
+  const std::string text = formatEstimateToml(document);
+  FileStamp now;
+  if (!stampOfPath(file->target, &now)) {
+    result.reason = failureReason(errno);
+    return result;
+  }
+  if (!sameStamp(now, file->stamp)) {
+    // Someone else's estimate now: theirs stays, this one goes beside it.
+    std::string copy;
+    if (!writeNumberedCopy(file->target, ".keihi-", "", text, &copy, &result.reason)) {
+      return result;
+    }
+    file->target = copy;
+    stampOfPath(copy, &file->stamp);
+    result.saved = true;
+    result.divertedTo = copy;
+    return result;
+  }
+  if (!replaceFile(file->target, text, &result.ownerChanged)) {
+    result.reason = failureReason(errno);
+    return result;
+  }
+  stampOfPath(file->target, &file->stamp);
+  result.saved = true;
+  return result;
+}
+
+bool keepNumberedBackup(const std::string& target, std::string* keptAs, std::string* error) {
+  keptAs->clear();
   std::string content;
-  error->clear();
-  if (!followLinks(path, &target)) {
-    *error = failureReason(errno);
-    return false;
-  }
-  if (!readRegularFile(target, &content, error)) {
-    if (errno == ENOENT) return true;
-    if (error->empty()) *error = readFailureReason(errno);
-    return false;
-  }
-  if (!replaceFile(target + "~", content)) {
-    *error = failureReason(errno);
-    return false;
-  }
-  return true;
-}
-
-EstimateFileLock::~EstimateFileLock() { release(); }
-
-EstimateFileLock::Outcome EstimateFileLock::acquire(const std::string& path, std::string* error) {
-  release();
-  std::string target;
-  if (!followLinks(path, &target)) {
-    *error = failureReason(errno);
-    return Outcome::Unavailable;
-  }
-  const std::string lockPath = directoryOf(target) + "/." + baseNameOf(target) + ".lock";
-  // The holder removes the lock file before it lets go, so a lock taken on
-  // a file that is no longer under the name is taken again on the new one.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // Read-only and readable by all: flock needs no more, and another
-    // user's keihi must be able to open the lock to be turned away by it.
-    const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      *error = failureReason(errno);
-      return Outcome::Unavailable;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int lockErrno = errno;
-      close(fd);
-      if (lockErrno == EWOULDBLOCK) {
-        *error = "ほかの keihi がこのファイルを開いています";
-        return Outcome::HeldElsewhere;
-      }
-      *error = failureReason(lockErrno);
-      return Outcome::Unavailable;
-    }
-    struct stat held {};
-    struct stat named {};
-    if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      fd_ = fd;
-      lockPath_ = lockPath;
-      return Outcome::Locked;
-    }
-    close(fd);
-  }
-  *error = "ロックを取れません";
-  return Outcome::Unavailable;
-}
-
-void EstimateFileLock::release() {
-  if (fd_ < 0) return;
-  unlink(lockPath_.c_str());
-  close(fd_);
-  fd_ = -1;
-  lockPath_.clear();
+  bool missing = false;
+  if (!readEstimateText(target, &content, &missing, error)) return false;
+  if (missing) return true;
+  return writeNumberedCopy(target, ".~", "~", content, keptAs, error);
 }

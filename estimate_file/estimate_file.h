@@ -1,18 +1,28 @@
-// The estimate file on disk: reading, the all-or-nothing save, the FILE~
-// backup and the lock that keeps a second keihi away from the same file.
-// Errors are reasons in Japanese without the file name; the caller shows
-// "FILE: reason" or its own line around them.
+// The estimate file on disk: reading, the all-or-nothing save, the save of
+// a run of `keihi FILE` that leaves alone a file someone else changed, and
+// the numbered backups. Errors are reasons in Japanese without the file
+// name; the caller shows "FILE: reason" or its own line around them.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/file_stamp.h"
 
 // Reads and parses the file at path. A file that does not exist is not an
 // error: *missing is set, *out untouched. A refused file: false, the reason
-// ("LINE: key: reason" for its content) in *error, *out untouched.
+// ("LINE: key: reason" for its content) in *error, *out untouched. *stamp,
+// when given, is the file as it was read (exists false when missing).
 bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
-                      std::string* error);
+                      std::string* error, FileStamp* stamp = nullptr);
+
+// The whole text of the estimate file at path, as readEstimateFile reads
+// it (a regular file of at most the size an estimate may have); *missing
+// set and true when there is none. false with the reason when the file
+// cannot be read at all. *stamp, when given, as readEstimateFile's.
+bool readEstimateText(const std::string& path, std::string* content, bool* missing,
+                      std::string* error, FileStamp* stamp = nullptr);
 
 // The whole text of the estimate file at path, as readEstimateFile reads
 // it (a regular file of at most the size an estimate may have); *missing
@@ -23,41 +33,37 @@ bool readEstimateText(const std::string& path, std::string* content, bool* missi
 
 // Writes the document to path so that path holds either the old or the new
 // estimate: a temporary file in the same folder, written, flushed, given the
-// old file's mode, renamed over it. A symbolic link at path is followed: the
-// estimate goes where it points, the link stays.
+// old file's owner, group and mode, renamed over it. A symbolic link at
+// path is followed: the estimate goes where it points, the link stays.
 bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
                       std::string* error);
 
-// Keeps the file's present content as path + "~" (beside where path points),
-// replaced in the same all-or-nothing way. Nothing to keep is no error.
-bool backupEstimateFile(const std::string& path, std::string* error);
-
-// An exclusive hold on one estimate file for the life of a run: flock(2) on
-// ".NAME.lock" beside the file (where a link at path points). The file itself
-// cannot carry the lock, since every save renames a new file over it. The
-// kernel drops the lock when its holder dies, so a crashed keihi blocks
-// nobody; the lock file is removed on release.
-class EstimateFileLock {
- public:
-  enum class Outcome {
-    Locked,         // this run holds the file
-    HeldElsewhere,  // another keihi holds it: refuse to open it
-    Unavailable,    // no lock could be made (a folder that may not be
-                    // written): go on, the saves will fail and say why
-  };
-
-  EstimateFileLock() = default;
-  ~EstimateFileLock();
-  EstimateFileLock(const EstimateFileLock&) = delete;
-  EstimateFileLock& operator=(const EstimateFileLock&) = delete;
-
-  // Takes the lock of the estimate file at path; *error says why for
-  // HeldElsewhere and Unavailable.
-  Outcome acquire(const std::string& path, std::string* error);
-  // Gives it up (also done by the destructor).
-  void release();
-
- private:
-  int fd_ = -1;
-  std::string lockPath_;
+// The estimate file a run of `keihi FILE` keeps its estimate in.
+struct KeptEstimateFile {
+  std::string target;  // where the saves go (no link)
+  FileStamp stamp;     // target as this run last read or wrote it
 };
+
+// What became of one save of a kept estimate file.
+struct EstimateSave {
+  bool saved = false;
+  std::string reason;  // why not, when not saved
+  // Someone else changed target since this run read or wrote it: it is
+  // left as they made it, and the estimate went to this new file beside
+  // it instead, which the later saves replace (target now names it).
+  std::string divertedTo;
+  // The file's owner or group could not be kept (a user may give a file
+  // only to themselves and their own groups): it is this run's user's now.
+  bool ownerChanged = false;
+};
+
+// Saves the document as saveEstimateFile does, once file->stamp shows that
+// nobody else changed the file since; file->stamp becomes the new file's.
+EstimateSave saveKeptEstimate(KeptEstimateFile* file, const EstimateDocument& document);
+
+// Keeps what the file at target holds as the next numbered backup beside
+// it, NAME.~N~ with N one above the highest there (as GNU cp
+// --backup=numbered and Emacs number theirs), flushed to disk and never
+// replacing a file. true with *keptAs its path, or empty when there is no
+// file to keep; false with the reason and no backup.
+bool keepNumberedBackup(const std::string& target, std::string* keptAs, std::string* error);

@@ -1,10 +1,13 @@
 #include "platform/ending_signals.h"
 
+#include <limits.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -33,6 +36,9 @@ std::array<Caught, kMaxSignal> caught{};
 
 sigset_t maskBeforeHold;
 
+// removeAtEndingSignal's file, as a C string the handler may use.
+char removeAtEnd[PATH_MAX + 1] = {};
+
 [[noreturn]] void dieOf(int signal);
 
 // Runs in whichever thread takes the signal: a hold blocks the signals only
@@ -51,6 +57,7 @@ sigset_t endingSet() {
 
 // Only async-signal-safe calls: the handler may end the program here.
 void dieOf(int signal) {
+  if (removeAtEnd[0] != '\0') unlink(removeAtEnd);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -118,6 +125,19 @@ void endBySignal(int signal) {
   pending = 0;
   if (void (*restore)() = std::exchange(restoreStep, nullptr)) restore();
   dieOf(signal);
+}
+
+void removeAtEndingSignal(const std::string& path) {
+  // Held, so that a handler never sees half a name.
+  const sigset_t set = endingSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
+  if (path.size() < sizeof removeAtEnd) {
+    std::memcpy(removeAtEnd, path.c_str(), path.size() + 1);
+  } else {
+    removeAtEnd[0] = '\0';
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 EndingSignalHold::EndingSignalHold() {

@@ -16,6 +16,7 @@
 // terminal back before they take their course (fault_signals.h).
 #pragma once
 
+#include <string>
 #include <vector>
 
 // Every signal above, the real-time ones included, in ascending order.
@@ -37,6 +38,11 @@ int pendingEndingSignal();
 // Runs the restore step (once), then ends the process by the signal with
 // its default action, so that the caller sees how the program ended.
 [[noreturn]] void endBySignal(int signal);
+
+// A file that an ending signal removes before it ends the program (the
+// lock file of the estimate being edited, which no later run should find).
+// An empty path forgets it; a path longer than PATH_MAX is not kept.
+void removeAtEndingSignal(const std::string& path);
 
 // While one lives the ending signals wait; at its end a signal that came
 // meanwhile ends the program. Holds nest.

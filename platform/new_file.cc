@@ -59,9 +59,11 @@ bool writeAndClose(int fd, std::string_view data) {
   return ok && closed;
 }
 
-bool writeNewFile(const std::string& path, std::string_view data, std::string* error) {
+bool writeNewFile(const std::string& path, std::string_view data, std::string* error,
+                  const std::string& temporaryStem) {
   std::string temporary;
-  const int fd = createTemporary(path + ".part-", &temporary);
+  const int fd =
+      createTemporary(temporaryStem.empty() ? path + ".part-" : temporaryStem, &temporary);
   if (fd < 0) {
     *error = failureReason(errno);
     return false;

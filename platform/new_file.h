@@ -9,8 +9,11 @@
 // path first and is flushed to disk, and only then is that file moved to
 // path, in one step that fails when the name is taken. So path holds either
 // nothing or the complete data. On failure: false, the reason in *error
-// (in failureReason's words) and no file left behind.
-bool writeNewFile(const std::string& path, std::string_view data, std::string* error);
+// (in failureReason's words) and no file left behind. The temporary's
+// name is temporaryStem and a number (createTemporary), path + ".part-"
+// when it is empty.
+bool writeNewFile(const std::string& path, std::string_view data, std::string* error,
+                  const std::string& temporaryStem = {});
 
 // Creates a new file named stem, the process id, '-' and a number, for a
 // temporary of which nothing else holds the name; its descriptor, or -1

@@ -19,7 +19,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  tmux poppler-utils procps locales time
+  tmux poppler-utils procps locales time libseccomp-dev
   "${package_packages[@]}" bash-completion man-db
 )
 # The estimators' own locales, in which the tests run the program too.

@@ -10,6 +10,7 @@
 #include "app/flow_texts.h"
 #include "app/program.h"
 #include "app/settings_texts.h"
+#include "platform/sjis.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/screen_model_console.h"
 
@@ -29,17 +30,27 @@ class EstimateKeeperTest : public testing::Test {
   EstimateKeeperTest() {
     resetEstimateDocument(store.start);
     store.name = "est.toml";
-    store.save = [this](const EstimateDocument& document, std::string* reason) {
+    store.save = [this](const EstimateDocument& document) {
       calls.push_back({false, document});
-      if (failSaves > 0) {
-        --failSaves;
-        *reason = "書き込む権限がありません";
+      EstimateSave result;
+      if (failSaves > 0 || (failFrom >= 0 && calls.size() > static_cast<std::size_t>(failFrom))) {
+        if (failSaves > 0) --failSaves;
+        result.reason = "書き込む権限がありません";
+        return result;
+      }
+      result.saved = true;
+      result.divertedTo = divertTo;
+      divertTo.clear();
+      return result;
+    };
+    store.backup = [this](std::string* keptAs, std::string* reason) {
+      calls.push_back({true, {}});
+      if (failBackups > 0) {
+        --failBackups;
+        *reason = "空き容量がありません";
         return false;
       }
-      return true;
-    };
-    store.backup = [this](std::string*) {
-      calls.push_back({true, {}});
+      *keptAs = "est.toml.~" + std::to_string(++backups) + "~";
       return true;
     };
   }
@@ -54,6 +65,9 @@ class EstimateKeeperTest : public testing::Test {
     return console.prompts().empty() ? "" : console.prompts().back();
   }
 
+  // The row above the prompt the run ended at.
+  std::string noticeRow() const { return console.trimmedRow(console.cursor().row - 1); }
+
   std::vector<bool> kinds() const {
     std::vector<bool> out;
     for (const StoreCall& call : calls) out.push_back(call.backup);
@@ -63,6 +77,12 @@ class EstimateKeeperTest : public testing::Test {
   EstimateStore store;
   std::vector<StoreCall> calls;
   int failSaves = 0;
+  int failBackups = 0;
+  // The saves from this one on (0 the first) fail; -1 for none.
+  int failFrom = -1;
+  int backups = 0;
+  // Where the next save goes instead, as when someone else changed the file.
+  std::string divertTo;
   ScreenModelConsole console;
   RecordingPrinter printer;
 };
@@ -150,9 +170,92 @@ TEST_F(EstimateKeeperTest, ARestartAfterAFailedSaveSavesTheEstimateBeforeItFirst
   EXPECT_EQ(calls[3].document.estimate.settings.projectName, "");
 }
 
-TEST(SaveFailedNoticeTest, ShowsNoControlCharacterOfTheName) {
+TEST_F(EstimateKeeperTest, EachRestartKeepsItsOwnBackupAndTheNoticeNamesIt) {
+  store.start.estimate.settings.projectName = "旧";
+  // Restart, change the cleared estimate, restart again.
+  run({"C", "1", "新", "C"});
+  EXPECT_EQ(kinds(), (std::vector<bool>{true, false, false, true, false}));
+  EXPECT_EQ(backups, 2);
+  EXPECT_EQ(noticeRow(), "前の見積を残しました: est.toml.~2~");
+}
+
+TEST_F(EstimateKeeperTest, NoSaveReplacesTheFileBeforeItsBackupIsMade) {
+  store.start.estimate.settings.projectName = "旧";
+  failBackups = 2;
+  // The restart's backup fails, so does the one before the next change;
+  // the third change finds it made and saves.
+  run({"C", "1", "新", "3", "2", "1", "三"});
+  EXPECT_EQ(kinds(), (std::vector<bool>{true, true, true, false, false}));
+  EXPECT_EQ(calls.back().document.estimate.settings.projectName, "三");
+  EXPECT_EQ(calls.back().document.estimate.settings.transportCategory, 2);
+  EXPECT_EQ(backups, 1);
+  EXPECT_TRUE(store.unsavedReason.empty());
+}
+
+TEST_F(EstimateKeeperTest, ARunEndedBeforeTheBackupCouldBeMadeSavesNothingAndSaysWhy) {
+  store.start.estimate.settings.projectName = "旧";
+  failBackups = 3;
+  run({"C", "1", "新", "0"});
+  // At the restart, after the change, at the end: a backup tried each time.
+  EXPECT_EQ(kinds(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(store.unsavedReason, "空き容量がありません");
+  EXPECT_NE(console.screenText().find(
+                "前の見積を残せないため保存していません: est.toml（空き容量がありません）"),
+            std::string::npos);
+}
+
+TEST_F(EstimateKeeperTest, ARunEndedUnsavedSaysWhy) {
+  failSaves = 2;  // the change and the try at the end
+  run({"1", "工事A", "0"});
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(store.unsavedReason, "書き込む権限がありません");
+}
+
+TEST_F(EstimateKeeperTest, ASaveThatWentElsewhereSaysWhere) {
+  divertTo = "est.toml.keihi-1";
+  run({"1", "工事A"});
+  EXPECT_EQ(noticeRow(), "ほかで変更されたファイルは残し、別名で保存しました: est.toml.keihi-1");
+}
+
+TEST_F(EstimateKeeperTest, OnceASaveWentElsewhereTheNoticesNameThatFile) {
+  divertTo = "est.toml.keihi-1";
+  failFrom = 1;
+  run({"1", "工事A", "3", "2"});
+  EXPECT_NE(console.screenText().find("見積ファイルを保存できませんでした: "
+                                      "est.toml.keihi-1（書き込む権限がありません）\n 番号"),
+            std::string::npos)
+      << console.screenText();
+}
+
+TEST(EstimateNoticeTest, ShowsNoControlCharacterOfTheName) {
   EXPECT_EQ(saveFailedNotice("a\x1b]0;x\x07.toml", "理由"),
             "見積ファイルを保存できませんでした: a^[]0;x^G.toml（理由）");
+}
+
+TEST(EstimateNoticeTest, EveryNoticeFitsOneRowWithTheNameShortenedInItsMiddle) {
+  const std::string kanji80 = [] {
+    std::string name;
+    for (int i = 0; i < 80; ++i) name += "見";
+    return "/home/estimator/2026年度/" + name + ".toml";
+  }();
+  const std::string notices[] = {
+      saveFailedNotice(kanji80, "ファイルを開きすぎです"),
+      keptBackupNotice(kanji80 + ".~12~"),
+      backupFailedNotice(kanji80, "書き込む権限がありません"),
+      divertedNotice(kanji80 + ".keihi-3"),
+      ownerChangedNotice(kanji80),
+  };
+  for (const std::string& notice : notices) {
+    SCOPED_TRACE(notice);
+    EXPECT_LE(sjisWidth(notice), 80);
+    EXPECT_GE(sjisWidth(notice), 78) << "no more is left out than the row needs";
+    EXPECT_NE(notice.find(": /home"), std::string::npos) << "the path's start stays";
+    EXPECT_NE(notice.find("…"), std::string::npos);
+  }
+  EXPECT_TRUE(notices[0].ends_with("…見.toml（ファイルを開きすぎです）"));
+  EXPECT_TRUE(notices[1].ends_with(".toml.~12~")) << "the backup's number stays";
+  EXPECT_EQ(saveFailedNotice("short.toml", "理由"),
+            "見積ファイルを保存できませんでした: short.toml（理由）");
 }
 
 TEST(SameDocumentValuesTest, ComparesEveryKey) {

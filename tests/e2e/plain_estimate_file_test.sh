@@ -2,7 +2,7 @@
 # keihi FILE with piped answers: the estimate typed in is saved at every
 # change and calculation and is there again when the file is reopened; a
 # file never changed is never made; a restart keeps the estimate before it
-# as FILE~; a refused file ends the run before anything is drawn; a second
+# as FILE.~1~; a refused file ends the run before anything is drawn; a second
 # keihi on the same file is refused while the first runs.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -36,17 +36,17 @@ if ! grep -q '区分の番号  2 $' row14.txt; then fail "transport category whe
 expect_line "direct cost on the menu when reopened" second.out "    ２．直  接  工  事  費          12,000,000."
 expect_same "result screen when reopened" "$(head -n 23 <<<"$first_screen")" "$(result_screen second.out | head -n 23)"
 if ! cmp -s est.toml saved.toml; then fail "a calculation of the same estimate changed the file"; fi
-if [[ -e est.toml~ ]]; then fail "est.toml~ made without a restart"; fi
+if compgen -G 'est.toml~*' >/dev/null || compgen -G 'est.toml.~*' >/dev/null; then fail "a backup made without a restart"; fi
 
 # A file opened and left without a change is not made.
 run_file untouched.out new.toml N 0
 expect_status "no change" 0
 if [[ -e new.toml ]]; then fail "new.toml was made without a change"; fi
 
-# A restart: FILE~ holds the estimate before it, FILE the cleared one.
+# A restart: FILE.~1~ holds the estimate before it, FILE the cleared one.
 run_file restart.out est.toml C 0
 expect_status "restart" 0
-if ! cmp -s est.toml~ saved.toml; then fail "est.toml~ does not hold the estimate before the restart"; fi
+if ! cmp -s est.toml.~1~ saved.toml; then fail "est.toml.~1~ does not hold the estimate before the restart"; fi
 expect_value "after the restart" est.toml projectName '""'
 expect_value "after the restart" est.toml transportCategory 1
 expect_value "after the restart" est.toml directCost 0

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# keihi FILE in a directory that may not be written: each change that
+# keihi FILE in a directory that may not be written once the run has
+# begun (it holds the lock made at the start): each change that
 # cannot be saved shows one line with the file and the reason above the
 # next prompt, the program goes on, and once the directory may be written
 # again the next change saves the whole estimate, the earlier change too.
@@ -30,10 +31,12 @@ if "${as[@]}" touch locked/probe 2>/dev/null; then
   rm -f locked/probe
   e2e_skip "a 0555 directory is still writable here"
 fi
+unlock
 
 readonly DENIED="${SAVE_FAILED}est.toml（書き込む権限がありません）"
 start_fed locked denied.out "${as[@]}" "$KEIHI" est.toml
 wait_asked "$SETTINGS_PROMPT" 1
+chmod 0555 locked
 feed 1 "first"
 wait_asked "$SETTINGS_PROMPT" 2
 # The notice stands on the row above the prompt that follows the change.
@@ -46,7 +49,7 @@ feed 3 2
 wait_asked "$SETTINGS_PROMPT" 3
 feed 0
 end_fed
-expect_status "a run with a save refused" 0
+expect_status "a run with a save refused, saved in the end" 0
 expect_count "notices" denied.out "$DENIED" 1
 expect_value "after the directory was opened" locked/est.toml projectName '"first"'
 expect_value "after the directory was opened" locked/est.toml transportCategory 2

@@ -2,8 +2,9 @@
 # keihi FILE in a real terminal: a name, a category and an amount typed on
 # the screens are in the file at once; reopened, the first settings screen
 # and the menu show them with the colours of any other run; a restart
-# leaves the estimate before it as FILE~; a refused file ends with status
-# 2 before anything is drawn, the terminal as it was.
+# keeps the estimate before it as the numbered backup FILE.~1~ and says so
+# on the row above the next prompt; a refused file ends with status 2
+# before anything is drawn, the terminal as it was.
 set -euo pipefail
 here=$(dirname "$0")
 # shellcheck source=tmux_lib.sh
@@ -57,9 +58,16 @@ wait_prompt "$SETTINGS_PROMPT"
 cp "$est" "$work/before-restart.toml"
 answer C
 wait_prompt "$SETTINGS_PROMPT"
-expect_marked_rows 1 "$(default_settings_screen)"
+kept='前の見積を残しました: est.toml.~1~'
+r=$(row_of "$kept")
+[[ -n $r && "$(row $((r + 1)))" == "${SETTINGS_PROMPT% }" ]] || fail "no notice of the backup above the prompt"
 wait_until "the cleared estimate saved" test "$(value projectName)" = '""'
-cmp -s "$est~" "$work/before-restart.toml" || fail "est.toml~ is not the estimate before the restart"
+cmp -s "$est.~1~" "$work/before-restart.toml" || fail "est.toml.~1~ is not the estimate before the restart"
+[[ ! -e $est~ ]] || fail "est.toml~ made beside the numbered backup"
+# The next drawing of the screen is the default one, the notice gone.
+answer ""
+wait_prompt "$SETTINGS_PROMPT"
+expect_marked_rows 1 "$(default_settings_screen)"
 answer 0
 expect_ended_after "$SETTINGS_LABELS"
 
@@ -93,9 +101,14 @@ mkdir "$locked"
 printf 'projectName = "old"\n' >"$locked/est.toml"
 chmod 0755 "$work"
 chmod 0644 "$locked/est.toml"
-chmod 0555 "$locked"
+# The estimator's own file, whose owner a save keeps without a notice.
+[[ -z $as ]] || chown 65534:65534 "$locked/est.toml"
+# Writable at the start, where the lock is made; not when the name is saved.
+chmod 0777 "$locked"
 write_run_script "$locked" "$as" est.toml
 start_keihi
+wait_prompt "$SETTINGS_PROMPT"
+chmod 0555 "$locked"
 answer 1
 wait_prompt "$NAME_PROMPT"
 answer "new"

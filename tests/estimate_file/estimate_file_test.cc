@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "estimate_file/estimate_toml.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -23,20 +24,6 @@ EstimateDocument documentWithCost(double directCost) {
   document.estimate.settings.projectName = "本管工事";
   document.estimate.inputs.directCost = directCost;
   return document;
-}
-
-// Runs body in a child process without root's right to write anywhere;
-// true when the child exits with status 0.
-template <typename Body>
-bool runUnprivileged(Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (getuid() == 0 && setuid(65534) != 0) _exit(2);
-    _exit(body() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class EstimateFileTest : public ::testing::Test {
@@ -142,84 +129,6 @@ TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
     bool absent = false;
     std::string why;
     return !readEstimateFile(secret, &document, &absent, &why) && why == "読み取る権限がありません";
-  }));
-}
-
-TEST_F(EstimateFileTest, BackupKeepsThePreviousContent) {
-  std::string error;
-  ASSERT_TRUE(backupEstimateFile(path("a.toml"), &error)) << error;  // nothing to keep
-  EXPECT_TRUE(fileNames(dir_).empty());
-
-  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(5000), &error)) << error;
-  ASSERT_TRUE(backupEstimateFile(path("a.toml"), &error)) << error;
-  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(0), &error)) << error;
-  EXPECT_EQ(readFile(dir_ / "a.toml~"), formatEstimateToml(documentWithCost(5000)));
-  EXPECT_EQ(readFile(dir_ / "a.toml"), formatEstimateToml(documentWithCost(0)));
-}
-
-TEST_F(EstimateFileTest, LockRefusesASecondHolderAcrossSavesAndLinks) {
-  fs::create_symlink("a.toml", dir_ / "link.toml");
-  EstimateFileLock first;
-  std::string error;
-  ASSERT_EQ(first.acquire(path("a.toml"), &error), EstimateFileLock::Outcome::Locked) << error;
-  // Saves rename a new file over a.toml: the lock stays with the name.
-  ASSERT_TRUE(saveEstimateFile(path("a.toml"), documentWithCost(5000), &error)) << error;
-  {
-    EstimateFileLock second;
-    EXPECT_EQ(second.acquire(path("a.toml"), &error), EstimateFileLock::Outcome::HeldElsewhere);
-    EXPECT_EQ(error, "ほかの keihi がこのファイルを開いています");
-    EXPECT_EQ(second.acquire(path("link.toml"), &error), EstimateFileLock::Outcome::HeldElsewhere);
-  }
-  // Another user's keihi is turned away too.
-  const std::string target = path("a.toml");
-  EXPECT_TRUE(runUnprivileged([&] {
-    EstimateFileLock other;
-    std::string why;
-    return other.acquire(target, &why) == EstimateFileLock::Outcome::HeldElsewhere;
-  }));
-  first.release();
-  EXPECT_EQ(fileNames(dir_), (std::vector<std::string>{"a.toml", "link.toml"}));
-  EstimateFileLock again;
-  EXPECT_EQ(again.acquire(path("link.toml"), &error), EstimateFileLock::Outcome::Locked);
-}
-
-TEST_F(EstimateFileTest, LockOfADeadHolderIsFree) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const std::string target = path("a.toml");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(ready[0]);
-    EstimateFileLock lock;
-    std::string error;
-    const char outcome = lock.acquire(target, &error) == EstimateFileLock::Outcome::Locked;
-    if (write(ready[1], &outcome, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char outcome = 0;
-  ASSERT_EQ(read(ready[0], &outcome, 1), 1);
-  close(ready[0]);
-  EXPECT_EQ(outcome, 1);
-
-  EstimateFileLock lock;
-  std::string error;
-  EXPECT_EQ(lock.acquire(target, &error), EstimateFileLock::Outcome::HeldElsewhere);
-  kill(pid, SIGKILL);  // a crash: no release, the lock file stays behind
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(lock.acquire(target, &error), EstimateFileLock::Outcome::Locked) << error;
-}
-
-TEST_F(EstimateFileTest, NoLockInAFolderThatMayNotBeWritten) {
-  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  const std::string target = path("a.toml");
-  EXPECT_TRUE(runUnprivileged([&] {
-    EstimateFileLock lock;
-    std::string error;
-    return lock.acquire(target, &error) == EstimateFileLock::Outcome::Unavailable &&
-           error == "書き込む権限がありません";
   }));
 }
 

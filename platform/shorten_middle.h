@@ -1,0 +1,10 @@
+// Text made to fit a number of columns by leaving out its middle: the
+// start and the end of a long path both tell the estimator which file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// text when it fits columns (as sjisWidth counts them); else its first and
+// last characters around "…", at most columns wide.
+std::string shortenMiddle(std::string_view text, int columns);
