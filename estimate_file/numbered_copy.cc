@@ -14,8 +14,9 @@
 
 namespace {
 
-// Room for the number in a copy's name.
-constexpr std::size_t kNumberBytes = 10;
+// Room for the number in a copy's name: up to 999 the name has its plain
+// form whenever the estimate file's name leaves room for it at all.
+constexpr std::size_t kNumberBytes = 3;
 // Names taken by someone else between the look and the write before
 // giving up.
 constexpr int kAttempts = 100;
