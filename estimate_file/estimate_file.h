@@ -24,13 +24,6 @@ bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* miss
 bool readEstimateText(const std::string& path, std::string* content, bool* missing,
                       std::string* error, FileStamp* stamp = nullptr);
 
-// The whole text of the estimate file at path, as readEstimateFile reads
-// it (a regular file of at most the size an estimate may have); *missing
-// set and true when there is none. false with the reason when the file
-// cannot be read at all.
-bool readEstimateText(const std::string& path, std::string* content, bool* missing,
-                      std::string* error);
-
 // Writes the document to path so that path holds either the old or the new
 // estimate: a temporary file in the same folder, written, flushed, given the
 // old file's owner, group and mode, renamed over it. A symbolic link at

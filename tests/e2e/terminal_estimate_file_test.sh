@@ -129,4 +129,17 @@ expect_marked_rows 1 "$(settings_screen new 1 2 2 2)"
 answer 0
 expect_ended_after "$SETTINGS_LABELS"
 
+# Ctrl-D with a change that could not be saved: status 1, and the last line
+# below the screen says which file and why.
+start_keihi
+chmod 0555 "$locked"
+answer 1
+wait_prompt "$name_prompt"
+answer "lost"
+wait_prompt "$settings_prompt"
+press C-d
+expect_ended_after "keihi: est.toml: 変更を保存できませんでした（書き込む権限がありません）" 1
+[[ $(value_in "$locked/est.toml" projectName) == '"new"' ]] || fail "the file changed although it could not be saved"
+chmod 0777 "$locked"
+
 echo "estimate file in a terminal: all checks passed"
