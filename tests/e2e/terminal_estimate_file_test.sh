@@ -134,9 +134,9 @@ expect_ended_after "$SETTINGS_LABELS"
 start_keihi
 chmod 0555 "$locked"
 answer 1
-wait_prompt "$name_prompt"
+wait_prompt "$NAME_PROMPT"
 answer "lost"
-wait_prompt "$settings_prompt"
+wait_prompt "$SETTINGS_PROMPT"
 press C-d
 expect_ended_after "keihi: est.toml: 変更を保存できませんでした（書き込む権限がありません）" 1
 [[ $(value_in "$locked/est.toml" projectName) == '"new"' ]] || fail "the file changed although it could not be saved"
