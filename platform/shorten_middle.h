@@ -6,5 +6,6 @@
 #include <string_view>
 
 // text when it fits columns (as sjisWidth counts them); else its first and
-// last characters around "…", at most columns wide.
+// last characters around "…", at most columns wide (the "…" alone, two
+// columns, when columns leaves no room for more).
 std::string shortenMiddle(std::string_view text, int columns);

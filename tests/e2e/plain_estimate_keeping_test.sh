@@ -135,13 +135,13 @@ notices_fit() {
   while IFS= read -r line; do
     width=$(printf %s "$line" | iconv -f UTF-8 -t CP932 | wc -c)
     ((width <= 80)) || fail "$ROW: a notice takes $width columns: $line"
-  done < <(grep -aE '見積|所有者|別名' "$OUT" | grep -av '^ ')
+  done < <(grep -aE "^($SAVE_FAILED|$BACKUP_KEPT|$BACKUP_FAILED|$SAVED_ELSEWHERE|$OWNER_NOT_KEPT)" "$OUT")
 }
 
 # The save-failure notice of a long path: its start and end, the middle
 # left out.
 shortened_notice() {
-  grep -aqx '見積ファイルを保存できませんでした: 見見*…見*\.toml（ファイルが大きすぎます）' "$OUT" ||
+  grep -aqx "${SAVE_FAILED}見見*…見*\\.toml（ファイルが大きすぎます）" "$OUT" ||
     fail "$ROW: no shortened notice in: $(grep -a '見積ファイル' "$OUT" | head -2)"
 }
 
@@ -150,22 +150,22 @@ shortened_notice() {
 #   ^ checks (after the run, in the row's folder)
 ROWS=(
   # Calculate, no print, do not quit: a restart; twice in a row.
-  "a restart twice in a row^old est.toml^printf 'N\n1\nN\nN\n' | keihi est.toml >\$OUT 2>\$ERR && printf 'N\n1\nN\nN\n' | keihi est.toml >>\$OUT 2>\$ERR^0^holds_value est.toml.~1~ projectName '\"第1回変更\"'; holds_value est.toml.~1~ directCost 12000000; holds_value est.toml projectName '\"\"'; notice '前の見積を残しました: est.toml.~1~'; only est.toml est.toml.~1~"
-  "restarts from the first screen, a change between^old est.toml^answers B 0 | keihi est.toml >\$OUT 2>\$ERR && answers 1 二 B 0 | keihi est.toml >>\$OUT 2>\$ERR^0^holds est.toml.~1~ \"\$OLD\"; holds_value est.toml.~2~ projectName '\"二\"'; notice '前の見積を残しました: est.toml.~2~'; only est.toml est.toml.~1~ est.toml.~2~"
+  "a restart twice in a row^old est.toml^printf 'N\n1\nN\nN\n' | keihi est.toml >\$OUT 2>\$ERR && printf 'N\n1\nN\nN\n' | keihi est.toml >>\$OUT 2>\$ERR^0^holds_value est.toml.~1~ projectName '\"第1回変更\"'; holds_value est.toml.~1~ directCost 12000000; holds_value est.toml projectName '\"\"'; notice \"\${BACKUP_KEPT}est.toml.~1~\"; only est.toml est.toml.~1~"
+  "restarts from the first screen, a change between^old est.toml^answers B 0 | keihi est.toml >\$OUT 2>\$ERR && answers 1 二 B 0 | keihi est.toml >>\$OUT 2>\$ERR^0^holds est.toml.~1~ \"\$OLD\"; holds_value est.toml.~2~ projectName '\"二\"'; notice \"\${BACKUP_KEPT}est.toml.~2~\"; only est.toml est.toml.~1~ est.toml.~2~"
   "numbers taken by others are skipped^old est.toml; mkdir est.toml.~1~; echo x >est.toml.~3~^answers B 0 | keihi est.toml >\$OUT 2>\$ERR^0^holds est.toml.~4~ \"\$OLD\"; holds est.toml.~3~ x; only est.toml est.toml.~1~ est.toml.~3~ est.toml.~4~"
-  "a backup that cannot be written keeps FILE^old est.toml \"\$LARGE\"^(ulimit -f 2; answers C 0 | keihi est.toml 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^1^holds est.toml \"\$LARGE\"; notice '前の見積を残せないため保存していません: est.toml（ファイルが大きすぎます）'; last_error 'keihi: est.toml: 変更を保存できませんでした（ファイルが大きすぎます）'; only est.toml"
-  "another program changed FILE^old est.toml^edited_elsewhere^0^holds est.toml \"\$(cat ../theirs.toml)\"; holds_value est.toml.keihi-1 projectName '\"二\"'; notice 'ほかで変更されたファイルは残し、別名で保存しました: est.toml.keihi-1'; only est.toml est.toml.keihi-1"
-  "a folder under the lock's name^old est.toml; mkdir .est.toml.lock^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error 'keihi: est.toml: ロックファイルを開けません（フォルダです）'"
-  "a link to nowhere under the lock's name^old est.toml; ln -s nowhere .est.toml.lock^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error 'keihi: est.toml: ロックファイルを開けません（リンクです）'"
-  "another user's lock made 0600^need_root; old est.toml; chmod 0777 .; touch .est.toml.lock; chmod 0600 .est.toml.lock; chown 65534 est.toml^answers 1 二 0 | \"\${as_nobody[@]}\" timeout \$E2E_TIMEOUT \$KEIHI est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error 'keihi: est.toml: ロックファイルを開けません（開く権限がありません）'"
-  "one file under two names^old est.toml; ln est.toml other.toml^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error 'keihi: est.toml: ほかの名前（ハードリンク）もあるファイルは開けません'"
-  "a change that cannot be saved, then the end^old est.toml^(ulimit -f 2; answers 1 二 | keihi est.toml 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^1^holds est.toml \"\$OLD\"; notice '見積ファイルを保存できませんでした: est.toml（ファイルが大きすぎます）'; last_error 'keihi: est.toml: 変更を保存できませんでした（ファイルが大きすぎます）'; only est.toml"
-  "a link planted in a shared sticky folder^need_root; planted_link^answers 1 二 0 | keihi shared/e.toml >\$OUT 2>\$ERR^2^last_error 'keihi: shared/e.toml: 共有フォルダにある他人のリンクです'; only shared"
+  "a backup that cannot be written keeps FILE^old est.toml \"\$LARGE\"^(ulimit -f 2; answers C 0 | keihi est.toml 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^1^holds est.toml \"\$LARGE\"; notice \"\${BACKUP_FAILED}est.toml（ファイルが大きすぎます）\"; last_error \"keihi: est.toml: \${UNSAVED_AT_END}（ファイルが大きすぎます）\"; only est.toml"
+  "another program changed FILE^old est.toml^edited_elsewhere^0^holds est.toml \"\$(cat ../theirs.toml)\"; holds_value est.toml.keihi-1 projectName '\"二\"'; notice \"\${SAVED_ELSEWHERE}est.toml.keihi-1\"; only est.toml est.toml.keihi-1"
+  "a folder under the lock's name^old est.toml; mkdir .est.toml.lock^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error \"keihi: est.toml: \${LOCK_UNAVAILABLE}（フォルダです）\""
+  "a link to nowhere under the lock's name^old est.toml; ln -s nowhere .est.toml.lock^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error \"keihi: est.toml: \${LOCK_UNAVAILABLE}（リンクです）\""
+  "another user's lock made 0600^need_root; old est.toml; chmod 0777 .; touch .est.toml.lock; chmod 0600 .est.toml.lock; chown 65534 est.toml^answers 1 二 0 | \"\${as_nobody[@]}\" timeout \$E2E_TIMEOUT \$KEIHI est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error \"keihi: est.toml: \${LOCK_UNAVAILABLE}（開く権限がありません）\""
+  "one file under two names^old est.toml; ln est.toml other.toml^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^2^holds est.toml \"\$OLD\"; last_error \"keihi: est.toml: \$HARD_LINKED\""
+  "a change that cannot be saved, then the end^old est.toml^(ulimit -f 2; answers 1 二 | keihi est.toml 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^1^holds est.toml \"\$OLD\"; notice \"\${SAVE_FAILED}est.toml（ファイルが大きすぎます）\"; last_error \"keihi: est.toml: \${UNSAVED_AT_END}（ファイルが大きすぎます）\"; only est.toml"
+  "a link planted in a shared sticky folder^need_root; planted_link^answers 1 二 0 | keihi shared/e.toml >\$OUT 2>\$ERR^2^last_error \"keihi: shared/e.toml: \$PLANTED_LINK\"; only shared"
   "an 80-kanji name^old \"\$KANJI80.toml\"^answers 1 二 C 0 | keihi \"\$KANJI80.toml\" >\$OUT 2>\$ERR^0^holds_value \"\$KANJI80.toml.~1~\" projectName '\"二\"'; holds_value \"\$KANJI80.toml\" projectName '\"\"'; notices_fit; only \"\$KANJI80.toml\" \"\$KANJI80.toml.~1~\""
   "a name of 255 bytes^old \"\$(printf 'a%.0s' {1..250}).toml\"^answers 1 二 C 0 | keihi \"\$(printf 'a%.0s' {1..250}).toml\" >\$OUT 2>\$ERR^0^holds_value \"\$(printf 'a%.0s' {1..250}).toml\" projectName '\"\"'; notices_fit; [[ \$(find . -name 'a*~1~' | wc -l) == 1 ]] || fail \"\$ROW: no backup\"; [[ \$(find . -mindepth 1 | wc -l) == 2 ]] || fail \"\$ROW: left: \$(ls -A)\""
-  "a save failing under a long path^mkdir -p \"\$KANJI80\"; old \"\$KANJI80/\$KANJI80.toml\"^(ulimit -f 2; answers 1 二 | keihi \"\$KANJI80/\$KANJI80.toml\" 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^1^notices_fit; shortened_notice; last_error \"keihi: \$KANJI80/\$KANJI80.toml: 変更を保存できませんでした（ファイルが大きすぎます）\""
+  "a save failing under a long path^mkdir -p \"\$KANJI80\"; old \"\$KANJI80/\$KANJI80.toml\"^(ulimit -f 2; answers 1 二 | keihi \"\$KANJI80/\$KANJI80.toml\" 2>\$ERR) | cat >\$OUT; (exit \${PIPESTATUS[0]})^1^notices_fit; shortened_notice; last_error \"keihi: \$KANJI80/\$KANJI80.toml: \${UNSAVED_AT_END}（ファイルが大きすぎます）\""
   "root saves another user's 0600 file^need_root; old est.toml; chown 65534:65534 est.toml; chmod 0600 est.toml^answers 1 二 0 | keihi est.toml >\$OUT 2>\$ERR^0^owned est.toml 65534:65534 600; holds_value est.toml projectName '\"二\"'"
-  "another user saves root's shared file^need_root; old est.toml; chmod 0666 est.toml; chmod 0777 .^answers 1 二 0 | \"\${as_nobody[@]}\" timeout \$E2E_TIMEOUT \$KEIHI est.toml >\$OUT 2>\$ERR^0^holds_value est.toml projectName '\"二\"'; notice '保存しましたが所有者を保てませんでした: est.toml'"
+  "another user saves root's shared file^need_root; old est.toml; chmod 0666 est.toml; chmod 0777 .^answers 1 二 0 | \"\${as_nobody[@]}\" timeout \$E2E_TIMEOUT \$KEIHI est.toml >\$OUT 2>\$ERR^0^holds_value est.toml projectName '\"二\"'; notice \"\${OWNER_NOT_KEPT}est.toml\""
   "temporaries of a killed keihi^old est.toml; echo part >.est.toml.tmp-4194999-0; echo part >.est.toml.tmp-1-3; echo mine >.other.toml.tmp-7-0^answers 0 | keihi est.toml >\$OUT 2>\$ERR^0^holds est.toml \"\$OLD\"; only est.toml .other.toml.tmp-7-0"
   "TERM at a prompt^old est.toml^ended_by TERM^143^holds est.toml \"\$OLD\"; only est.toml"
   "HUP at a prompt^old est.toml^ended_by HUP^129^holds est.toml \"\$OLD\"; only est.toml"

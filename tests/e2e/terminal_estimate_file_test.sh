@@ -58,7 +58,7 @@ wait_prompt "$SETTINGS_PROMPT"
 cp "$est" "$work/before-restart.toml"
 answer C
 wait_prompt "$SETTINGS_PROMPT"
-kept='前の見積を残しました: est.toml.~1~'
+kept="${BACKUP_KEPT}est.toml.~1~"
 r=$(row_of "$kept")
 [[ -n $r && "$(row $((r + 1)))" == "${SETTINGS_PROMPT% }" ]] || fail "no notice of the backup above the prompt"
 wait_until "the cleared estimate saved" test "$(value projectName)" = '""'
@@ -138,7 +138,7 @@ wait_prompt "$NAME_PROMPT"
 answer "lost"
 wait_prompt "$SETTINGS_PROMPT"
 press C-d
-expect_ended_after "keihi: est.toml: 変更を保存できませんでした（書き込む権限がありません）" 1
+expect_ended_after "keihi: est.toml: ${UNSAVED_AT_END}（書き込む権限がありません）" 1
 [[ $(value_in "$locked/est.toml" projectName) == '"new"' ]] || fail "the file changed although it could not be saved"
 chmod 0777 "$locked"
 

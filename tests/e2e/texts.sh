@@ -40,6 +40,22 @@ readonly QUIT_GOODBYE="    おつかれさま"
 
 # The estimate file's save failure, before the file and the reason.
 readonly SAVE_FAILED="見積ファイルを保存できませんでした: "
+# The other notices of the estimate file's saves, before the file's name
+# (and the reason in （） after it): the backup a restart made, one that
+# could not be made, a save that went beside a file someone else changed,
+# an owner that could not be kept.
+readonly BACKUP_KEPT="前の見積を残しました: "
+readonly BACKUP_FAILED="前の見積を残せないため保存していません: "
+readonly SAVED_ELSEWHERE="ほかで変更されたファイルは残し、別名で保存しました: "
+readonly OWNER_NOT_KEPT="保存しましたが所有者を保てませんでした: "
+# The last line of a run that ended with a change unsaved, after
+# "keihi: FILE: " and before the reason in （）.
+readonly UNSAVED_AT_END="変更を保存できませんでした"
+# Why keihi FILE is refused: a lock that cannot be had (the reason follows
+# in （）), a file of two names, a link planted in a shared folder.
+readonly LOCK_UNAVAILABLE="ロックファイルを開けません"
+readonly HARD_LINKED="ほかの名前（ハードリンク）もあるファイルは開けません"
+readonly PLANTED_LINK="共有フォルダにある他人のリンクです"
 
 # The status line below the printing notice: its start, the words before
 # why there is no PDF, and the whole line for a report file and its PDF
