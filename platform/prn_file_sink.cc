@@ -154,16 +154,9 @@ void PrnFileSink::undoReport() {
 }
 
 void PrnFileSink::markWritten() {
-  if (::fstat(fd_, &written_) != 0) written_ = {};
+  struct stat status {};
+  written_ = ::fstat(fd_, &status) == 0 ? stampOf(status) : FileStamp{};
 }
-
-namespace {
-
-bool sameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-}  // namespace
 
 bool PrnFileSink::fileStandsUnderItsName() const {
   struct stat opened {};
@@ -179,8 +172,7 @@ bool PrnFileSink::fileIsAsWritten() const {
   struct stat now {};
   return fileStandsUnderItsName() && ::fstat(fd_, &now) == 0 &&
          static_cast<std::uint64_t>(now.st_size) == finishedSize_ &&
-         now.st_size == written_.st_size && sameTime(now.st_mtim, written_.st_mtim) &&
-         sameTime(now.st_ctim, written_.st_ctim);
+         sameStamp(stampOf(now), written_);
 }
 
 void PrnFileSink::closeFile(bool removeIfEmpty) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
 #include "platform/printer_sink.h"
 
 // Local wall-clock time, as the file name shows it.
@@ -89,7 +90,7 @@ class PrnFileSink : public PrinterSink {
   std::string name_;
   std::string path_;
   std::uint64_t finishedSize_ = 0;  // bytes of the finished reports on disk
-  struct stat written_ {};          // the file as the last write left it
+  FileStamp written_;               // the file as the last write left it
   std::string pending_;             // the report under way
   bool failed_ = false;             // the report under way cannot be written
   int error_ = 0;

@@ -142,4 +142,18 @@ expect_ended_after "keihi: est.toml: ${UNSAVED_AT_END}（書き込む権限が�
 [[ $(value_in "$locked/est.toml" projectName) == '"new"' ]] || fail "the file changed although it could not be saved"
 chmod 0777 "$locked"
 
+# An ending signal gives the terminal back and removes the lock file, so
+# that nothing of the run stays beside the estimate.
+for signal in TERM HUP INT; do
+  start_keihi
+  [[ -e $locked/.est.toml.lock ]] || fail "SIG$signal: no lock file while keihi runs"
+  kill -s "$signal" "$(keihi_pid)"
+  wait_for "rc=$((128 + $(kill -l "$signal")))"
+  expect_modes_restored
+  left=$(find "$locked" -mindepth 1 ! -name est.toml -printf '%f ')
+  [[ -z $left ]] || fail "SIG$signal: left beside the estimate: $left"
+  press "clear" Enter
+  wait_until "a cleared screen" row_is 1 '$'
+done
+
 echo "estimate file in a terminal: all checks passed"

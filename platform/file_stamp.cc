@@ -1,4 +1,4 @@
-#include "estimate_file/file_stamp.h"
+#include "platform/file_stamp.h"
 
 #include <cerrno>
 

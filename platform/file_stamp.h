@@ -1,5 +1,6 @@
 // What a file was when keihi last read or wrote it: enough to tell that
-// someone else has changed, replaced or removed it since.
+// someone else has changed, replaced or removed it since (an estimate file
+// before a save, a report file before the next report).
 #pragma once
 
 #include <sys/stat.h>
