@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "estimate_file/byte_words.h"
+#include "estimate_file/csv_columns.h"
 #include "estimate_file/estimate_keys.h"
+#include "estimate_file/formula_guard.h"
 #include "platform/failure_reason.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
@@ -223,10 +225,7 @@ class CsvReader {
       refuseInput(kFieldTooLong);
       return;
     }
-    if (fields_ == 0) {
-      rowStart_ = line_;
-      firstFieldEmpty_ = raw.empty();
-    }
+    if (fields_ == 0) rowStart_ = line_;
     const FieldScan scan = scanField(raw);
     line_ += scan.lineBreaks;
     const std::size_t column = fields_++;
@@ -236,34 +235,49 @@ class CsvReader {
       header(text, decoded);
       return;
     }
+    if (!rowHasValue_ && !text.empty() && !isBlankCell(text)) rowHasValue_ = true;
     if (!rowReason_.empty()) return;
-    if (column >= columns_.size()) {
-      if (column == columns_.size()) rowReason_ = "列が見出しより多くあります";
+    if (column >= columns_.size() || columns_[column].role == CsvColumnRole::Blank) {
+      // Excel leaves empty columns past the last one: only a value there is wrong.
+      if (text.empty() || isBlankCell(text)) return;
+      rowReason_ = column >= columns_.size() ? std::string("列が見出しより多くあります")
+                                             : std::string(kValueWithoutHeading) + "（" +
+                                                   std::to_string(column + 1) + "列目）";
       return;
     }
+    if (columns_[column].role == CsvColumnRole::Output) return;
+    const EstimateKey& key = *columns_[column].key;
     if (!decoded) {
-      rowReason_ = std::string(columns_[column]->name) + ": UTF-8 として正しくない文字があります";
+      rowReason_ = std::string(key.name) + ": UTF-8 として正しくない文字があります";
       return;
     }
-    const EstimateKey& key = *columns_[column];
+    // A name of keihi's own records comes back without its formula guard.
+    if (key.kind == ValueKind::Text) text = unguarded(text);
     if (!setKeyFromText(document_, key, text, &reason_)) {
       rowReason_ = std::string(key.name) + ": " + reason_;
     }
   }
 
   void header(std::string_view name, bool decoded) {
-    const EstimateKey* key = decoded ? findEstimateKey(name) : nullptr;
-    if (!key) {
-      refuseInput(std::string(name) + ": 知らない列です");
+    CsvColumn column;
+    if (!decoded) {
+      refuseInput(std::string(name) + ": UTF-8 として正しくない文字があります");
       return;
     }
-    for (const EstimateKey* column : columns_) {
-      if (column == key) {
-        refuseInput(std::string(name) + ": 列が二つあります");
-        return;
-      }
+    if (!csvColumnOf(name, &column, &reason_)) {
+      refuseInput(reason_);
+      return;
     }
-    columns_.push_back(key);
+    if (column.role == CsvColumnRole::Key) {
+      for (const CsvColumn& other : columns_) {
+        if (other.key == column.key) {
+          refuseInput(std::string(name) + ": 列が二つあります");
+          return;
+        }
+      }
+      neededFields_ = columns_.size() + 1;
+    }
+    columns_.push_back(column);
   }
 
   void rowEnd(int terminator) {
@@ -279,6 +293,7 @@ class CsvReader {
       deliverRow();
     }
     fields_ = 0;
+    rowHasValue_ = false;
     rowReason_.clear();
     resetDocument(document_, defaults_);
   }
@@ -286,11 +301,9 @@ class CsvReader {
   void deliverRow() {
     CsvRow row;
     row.line = rowStart_;
-    // A row of one empty field is a blank line to a spreadsheet.
-    if (fields_ == 1 && columns_.size() > 1 && firstFieldEmpty_) {
-      return;
-    }
-    if (rowReason_.empty() && fields_ < columns_.size()) {
+    // A row of empty cells (a blank line, bare commas) is no estimate.
+    if (!rowHasValue_) return;
+    if (rowReason_.empty() && fields_ < neededFields_) {
       rowReason_ = "列が見出しより少なくあります";
     }
     if (rowReason_.empty()) {
@@ -306,7 +319,8 @@ class CsvReader {
   csv_parser parser_{};
   EstimateDocument defaults_;
   EstimateDocument document_;  // the row under way
-  std::vector<const EstimateKey*> columns_;
+  std::vector<CsvColumn> columns_;
+  std::size_t neededFields_ = 0;  // up to the last key column
   std::string rowReason_;
   std::string reason_;
   std::string decoded_;
@@ -315,9 +329,9 @@ class CsvReader {
   bool atStart_ = true;
   bool headerRead_ = false;
   bool failed_ = false;
-  bool firstFieldEmpty_ = false;
-  std::size_t fields_ = 0;  // fields of the row under way
-  long line_ = 1;           // the line the parser has reached
+  bool rowHasValue_ = false;  // some cell of the row under way is not blank
+  std::size_t fields_ = 0;    // fields of the row under way
+  long line_ = 1;             // the line the parser has reached
   long rowStart_ = 1;
   int lastTerminator_ = 0;
 };

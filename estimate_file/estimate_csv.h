@@ -1,8 +1,10 @@
 // Estimates from CSV, one per row, read as a stream (memory stays flat for
 // any number of rows) with libcsv: RFC 4180 quoting, commas and line breaks
-// inside quoted fields. The first row names the columns: keys of
-// estimateKeys(), any subset, any order; a column left out takes its
-// default, an unknown or repeated one refuses the whole input.
+// inside quoted fields. The first row names the columns (csvColumnOf): keys
+// of estimateKeys() by name or Japanese label, any subset, any order, and
+// the columns of keihi's own records, which are passed over; a column left
+// out takes its default, an unknown or repeated one refuses the whole
+// input. A row of empty cells is passed over.
 //
 // The text is UTF-8 (a byte-order mark allowed) or, when it is not valid
 // UTF-8, Shift-JIS (code page 932), as Excel in Japan saves it. The choice is

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "estimate_file/number_forms.h"
 #include "platform/line_input.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
@@ -19,40 +20,40 @@ static_assert(kMaxLineWidth == 255);
 
 // clang-format off
 constexpr EstimateKey kKeys[] = {
-    {"projectName", "工事名称", ValueKind::Text, 0,
+    {"projectName", "工事名称", "工事名称", ValueKind::Text, 0,
      [](EstimateDocument& d) { return &d.estimate.settings.projectName; }, nullptr, nullptr},
-    {"baseCategory", "経費対象区分（1, 2, 3）", ValueKind::Category, 3,
+    {"baseCategory", "経費対象区分", "経費対象区分（1, 2, 3）", ValueKind::Category, 3,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.baseCategory; }, nullptr},
-    {"transportCategory", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
+    {"transportCategory", "共通運搬費区分", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
      ValueKind::Category, 3,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.transportCategory; }, nullptr},
-    {"safetyCategory", "安全費区分（1 A, 2 B）", ValueKind::Category, 2,
+    {"safetyCategory", "安全費区分", "安全費区分（1 A, 2 B）", ValueKind::Category, 2,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.safetyCategory; }, nullptr},
-    {"environmentCategory", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
+    {"environmentCategory", "環境対策費区分", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
      ValueKind::Category, 3,
      nullptr, [](EstimateDocument& d) { return &d.estimate.settings.environmentCategory; }, nullptr},
-    {"directCost", "直接工事費（円）", ValueKind::Amount, 0,
+    {"directCost", "直接工事費", "直接工事費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.directCost; }},
-    {"secondaryProductsCost", "二次製品費（円）", ValueKind::Amount, 0,
+    {"secondaryProductsCost", "二次製品費", "二次製品費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.secondaryProductsCost; }},
-    {"builtUpTransport", "積上げによる運搬費（円）", ValueKind::Amount, 0,
+    {"builtUpTransport", "積上げによる運搬費", "積上げによる運搬費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTransport; }},
-    {"builtUpPreparation", "積上げによる準備費（円）", ValueKind::Amount, 0,
+    {"builtUpPreparation", "積上げによる準備費", "積上げによる準備費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpPreparation; }},
-    {"builtUpTechnicalManagement", "積み上げ技術管理費（円）", ValueKind::Amount, 0,
+    {"builtUpTechnicalManagement", "積み上げ技術管理費", "積み上げ技術管理費（円）", ValueKind::Amount, 0,
      nullptr, nullptr,
      [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }},
-    {"temporaryWorksCost", "仮設費（円）", ValueKind::Amount, 0,
+    {"temporaryWorksCost", "仮設費", "仮設費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.temporaryWorksCost; }},
-    {"servicesCost", "役務費（円）", ValueKind::Amount, 0,
+    {"servicesCost", "役務費", "役務費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.servicesCost; }},
-    {"builtUpSafety", "積上げによる安全費（円）", ValueKind::Amount, 0,
+    {"builtUpSafety", "積上げによる安全費", "積上げによる安全費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpSafety; }},
-    {"builtUpEnvironment", "積上げによる環境対策費（円）", ValueKind::Amount, 0,
+    {"builtUpEnvironment", "積上げによる環境対策費", "積上げによる環境対策費（円）", ValueKind::Amount, 0,
      nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpEnvironment; }},
-    {"paperLayout", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
+    {"paperLayout", "印刷の用紙", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
      nullptr, [](EstimateDocument& d) { return &d.paperLayout; }, nullptr},
-    {"topMargin", "印刷の上余白（1～5）", ValueKind::Margin, 0,
+    {"topMargin", "印刷の上余白", "印刷の上余白（1～5）", ValueKind::Margin, 0,
      nullptr, [](EstimateDocument& d) { return &d.topMargin; }, nullptr},
 };
 // clang-format on
@@ -205,6 +206,13 @@ const EstimateKey* findEstimateKey(std::string_view name) {
   return nullptr;
 }
 
+const EstimateKey* findEstimateKeyByHeading(std::string_view heading) {
+  for (const EstimateKey& key : kKeys) {
+    if (key.name == heading || key.label == heading) return &key;
+  }
+  return nullptr;
+}
+
 bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                 std::string* reason) {
   if (key.kind != ValueKind::Text) {
@@ -269,8 +277,16 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
   if (value.empty()) {
     number = keyNumber(defaults(), key);
   } else if (!parseDecimal(value, &number)) {
-    *reason = "数として読めません";
-    return false;
+    // The spreadsheet forms (full-width digits, a yen sign) only once the
+    // plain reading has failed: the common row never pays for them.
+    std::string ascii;
+    if (!asciiNumberText(value, key.kind == ValueKind::Amount, &ascii, reason)) return false;
+    if (ascii.empty()) {
+      number = keyNumber(defaults(), key);
+    } else if (ascii == value || !parseDecimal(ascii, &number)) {
+      *reason = "数として読めません";
+      return false;
+    }
   }
   return setKeyNumber(document, key, number, reason);
 }

@@ -21,6 +21,7 @@ enum class ValueKind {
 
 struct EstimateKey {
   std::string_view name;     // the record's field name
+  std::string_view label;    // the Japanese column name: the comment's first words
   std::string_view comment;  // 日本語の短い説明, written above the key
   ValueKind kind;
   int highest;  // Category only: the largest choice
@@ -38,6 +39,10 @@ std::span<const EstimateKey> estimateKeys();
 
 // The key of that name; nullptr when there is none.
 const EstimateKey* findEstimateKey(std::string_view name);
+
+// The key a column heading names, by its name or its Japanese label;
+// nullptr when neither.
+const EstimateKey* findEstimateKeyByHeading(std::string_view heading);
 
 // The reason a value of the other kind is refused: a number for the name,
 // anything else for a numeric key.

@@ -6,6 +6,7 @@
 #include "calc/result_fields.h"
 #include "estimate_file/byte_words.h"
 #include "estimate_file/estimate_keys.h"
+#include "estimate_file/formula_guard.h"
 #include "estimate_file/number_text.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
@@ -46,10 +47,8 @@ void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
     encoded = toCp932(text);
     text = encoded;
   }
-  const bool guard = !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' ||
-                                       text[0] == '@' || text[0] == '\t' || text[0] == '\r');
   if (quote) out += '"';
-  if (guard) out += '\'';
+  if (startsLikeFormula(text)) out += kFormulaGuard;
   if (quote) {
     // The runs up to and including each quote, the quote then doubled.
     for (std::size_t quoteAt; (quoteAt = text.find('"')) != std::string_view::npos;) {

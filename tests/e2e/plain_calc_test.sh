@@ -105,5 +105,29 @@ check_against_screen() {
 check_against_screen "line 2 against the result screen" 2 3 2 4 1 N 2 35000000 9 1000
 check_against_screen "line 7 against the result screen" 3 3 3 4 1 N 2 400000000 7 8000000
 
+# A sheet as an estimator keeps it in Excel: Japanese headings, empty
+# columns past the last one, rows of bare commas, amounts with a yen sign,
+# 円 or full-width digits; the same figures as the ASCII rows above, and a
+# △ negative refused with what to write instead.
+printf '%s\r\n' \
+  '工事名称,直接工事費,共通運搬費区分,安全費区分,積上げによる安全費,仮設費,,' \
+  '"市道１号線, 第２工区","¥35,000,000",2,1,"1,000円",０,,' \
+  ',,,,,,,' \
+  '"ﾄﾝﾈﾙ ""推進""",４００，０００，０００,3,1,0,"￥8,000,000",,' \
+  '負,△50000,1,2,0,0,,' \
+  ',,,,,,,' | iconv -f UTF-8 -t CP932 >sheet.csv
+run_args sheet.out /dev/null calc sheet.csv
+expect_status "calc on a Japanese sheet" 1
+expect_same "refusal of a negative written with a triangle" \
+  "keihi: sheet.csv:5: directCost: 負の数に△や▲は使えません。-50000 と書いてください" "$(cat sheet.out.err)"
+expect_same "figures of the Japanese sheet" "$(sed -n '2p;3p' utf8.out | cut -d, -f3-)" \
+  "$(tail -n +2 sheet.out | cut -d, -f3-)"
+
+# keihi's own records fed back in: the same records again.
+cp utf8.out records.csv
+run_args again.out /dev/null calc records.csv
+expect_status "calc on its own records" 0
+expect_same "records recomputed from records" "$(cut -d, -f2- records.csv)" "$(cut -d, -f2- again.out)"
+
 expect_smaller "records" utf8.out 4000
 e2e_end

@@ -210,11 +210,12 @@ TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
 
 TEST(EstimateCsvTest, EveryRowStartsFromTheDefaults) {
   // A value of one row never leaks into the next.
-  const Reading reading = readText("projectName,directCost\nA,5000\n,\n");
+  const Reading reading = readText("projectName,directCost,baseCategory\nA,5000,2\n,,3\n");
   ASSERT_TRUE(reading.ok) << reading.error;
   ASSERT_EQ(reading.rows.size(), 2u);
   EXPECT_EQ(reading.rows[1].document.estimate.settings.projectName, "");
   EXPECT_EQ(reading.rows[1].document.estimate.inputs.directCost, 0);
+  EXPECT_EQ(reading.rows[1].document.estimate.settings.baseCategory, 3);
 }
 
 TEST(EstimateCsvTest, RefusesTheWholeInput) {
@@ -223,9 +224,8 @@ TEST(EstimateCsvTest, RefusesTheWholeInput) {
     std::string error;
     std::size_t rowsBefore;
   } cases[] = {
-      {"directCost,directcost\n1000,1000\n", "1: directcost: 知らない列です", 0},
-      {"directCost,source\n", "1: source: 知らない列です", 0},
       {"directCost,directCost\n", "1: directCost: 列が二つあります", 0},
+      {"直接工事費,directCost\n", "1: directCost: 列が二つあります", 0},
       {"directCost\n1000\n\"2000\n", "3: CSV の引用符の使い方が正しくありません", 1},
       {"directCost\n1000\n20\"00\n", "3: CSV の引用符の使い方が正しくありません", 1},
       {"projectName\n\"a\"b\n", "2: CSV の引用符の使い方が正しくありません", 0},
@@ -236,6 +236,96 @@ TEST(EstimateCsvTest, RefusesTheWholeInput) {
     EXPECT_EQ(reading.error, c.error) << c.text;
     EXPECT_EQ(reading.rows.size(), c.rowsBefore) << c.text;
   }
+}
+
+TEST(EstimateCsvTest, UnknownHeadingListsTheHeadingsTaken) {
+  const Reading reading = readText("directCost,工事名\n1000,x\n");
+  EXPECT_FALSE(reading.ok);
+  EXPECT_TRUE(reading.rows.empty());
+  EXPECT_TRUE(
+      reading.error.starts_with("1: 工事名: 知らない列です（使える列: projectName 工事名称、"
+                                "baseCategory 経費対象区分、"))
+      << reading.error;
+  for (const EstimateKey& key : estimateKeys()) {
+    EXPECT_NE(reading.error.find(std::string(key.name) + " " + std::string(key.label)),
+              std::string::npos)
+        << key.name;
+  }
+}
+
+// Every key by its Japanese label reads as by its name.
+TEST(EstimateCsvTest, JapaneseLabelsNameTheSameColumns) {
+  std::string names, labels, values;
+  int i = 0;
+  for (const EstimateKey& key : estimateKeys()) {
+    const std::string_view separator = i++ == 0 ? "" : ",";
+    names += std::string(separator) + std::string(key.name);
+    labels += std::string(separator) + std::string(key.label);
+    std::string value;
+    switch (key.kind) {
+      case ValueKind::Text:
+        value = "工事";
+        break;
+      case ValueKind::Category:
+        value = std::to_string(key.highest);
+        break;
+      case ValueKind::Amount:
+        value = std::to_string(1000 + i);
+        break;
+      case ValueKind::Paper:
+        value = "2";
+        break;
+      case ValueKind::Margin:
+        value = "4";
+        break;
+    }
+    values += std::string(separator) + value;
+  }
+  const Reading byName = readText(names + "\n" + values + "\n");
+  const Reading byLabel = readText("\xEF\xBB\xBF" + labels + "\r\n" + values + "\r\n");
+  ASSERT_TRUE(byName.ok) << byName.error;
+  ASSERT_TRUE(byLabel.ok) << byLabel.error;
+  ASSERT_EQ(byLabel.rows.size(), 1u);
+  ASSERT_FALSE(byLabel.rows[0].refused) << byLabel.rows[0].reason;
+  EXPECT_EQ(byLabel.rows[0].document.estimate.settings.projectName, "工事");
+  for (const EstimateKey& key : estimateKeys()) {
+    if (key.kind == ValueKind::Text) continue;
+    EXPECT_EQ(keyNumber(byLabel.rows[0].document, key), keyNumber(byName.rows[0].document, key))
+        << key.name;
+  }
+  EXPECT_EQ(byLabel.rows[0].document.estimate.inputs.builtUpEnvironment, 1014);
+}
+
+// What Excel leaves in a sheet saved as CSV: empty columns past the last
+// heading, rows of bare commas, blank lines; a value under no heading is
+// the one thing refused.
+TEST(EstimateCsvTest, PassesOverEmptyColumnsAndRows) {
+  const Reading reading = readText(
+      "工事名称,直接工事費,,\r\n"  // 1
+      "A,5000,,\r\n"               // 2
+      ",,,\r\n"                    // 3
+      "\r\n"                       // 4
+      "B,6000\r\n"                 // 5: shorter, but no heading is missing
+      "C,7000,x,\r\n"              // 6
+      " , ,　,\r\n"                // 7: blanks only
+      "D,8000,,,\r\n"              // 8: one more empty cell
+      "E\r\n"                      // 9
+      ",,,\r\n");
+  ASSERT_TRUE(reading.ok) << reading.error;
+  struct Expected {
+    long line;
+    std::string_view reason;
+  } expected[] = {{2, ""},
+                  {5, ""},
+                  {6, "見出しのない列に値があります（3列目）"},
+                  {8, ""},
+                  {9, "列が見出しより少なくあります"}};
+  ASSERT_EQ(reading.rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(reading.rows[i].line, expected[i].line);
+    EXPECT_EQ(reading.rows[i].reason, expected[i].reason) << expected[i].line;
+  }
+  EXPECT_EQ(reading.rows[1].document.estimate.inputs.directCost, 6000);
 }
 
 TEST(EstimateCsvTest, RefusesAFieldBeyondAnyNameWithoutHoldingItAll) {

@@ -58,4 +58,63 @@ TEST(EstimateKeysTest, NameRefusalsInTheirOrder) {
   }
 }
 
+// The forms a spreadsheet cell holds a number in, read as their ASCII
+// form; the currency marks only for amounts; △ refused with what to write.
+TEST(EstimateKeysTest, NumberFormsOfSpreadsheetCells) {
+  struct Case {
+    std::string_view key;
+    std::string_view text;
+    double value;             // when taken
+    std::string_view reason;  // empty: taken
+  } cases[] = {
+      {"directCost", "1000000", 1000000, ""},
+      {"directCost", "¥1,000,000", 1000000, ""},
+      {"directCost", "￥1,000,000", 1000000, ""},
+      {"directCost", "\\1,000,000", 1000000, ""},  // a Shift-JIS yen sign
+      {"directCost", "1,000,000円", 1000000, ""},
+      {"directCost", "１２０００００", 1200000, ""},
+      {"directCost", "１，２００，０００", 1200000, ""},
+      {"directCost", "￥１，２００，０００．５円", 1200000.5, ""},
+      {"directCost", "　¥ 5,000 円　", 5000, ""},
+      {"directCost", "-¥1,000", -1000, ""},
+      {"directCost", "¥-1,000", -1000, ""},
+      {"directCost", "－１０００", -1000, ""},
+      {"directCost", "　", 0, ""},  // an empty cell: the default
+      {"directCost", "¥", 0, "数として読めません"},
+      {"directCost", "円", 0, "数として読めません"},
+      {"directCost", "1,0000円", 0, "数として読めません"},
+      {"directCost", "¥¥1000", 0, "数として読めません"},
+      {"directCost", "1000ドル", 0, "数として読めません"},
+      {"directCost", "△50000", 0, "負の数に△や▲は使えません。-50000 と書いてください"},
+      {"directCost", "▲¥５０，０００", 0, "負の数に△や▲は使えません。-50,000 と書いてください"},
+      {"baseCategory", "２", 2, ""},
+      {"baseCategory", "¥2", 0, "数として読めません"},
+      {"baseCategory", "４", 0, "1 から 3 までの整数でなければなりません"},
+      {"topMargin", "２．５", 2.5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EstimateDocument document;
+    resetEstimateDocument(document);
+    const EstimateKey& key = *findEstimateKey(c.key);
+    std::string reason;
+    EXPECT_EQ(setKeyFromText(document, key, c.text, &reason), c.reason.empty());
+    EXPECT_EQ(reason, c.reason);
+    if (c.reason.empty()) {
+      EXPECT_EQ(keyNumber(document, key), c.value);
+    }
+  }
+}
+
+// The Japanese label of a key is its comment's first words, and names it
+// as a column heading.
+TEST(EstimateKeysTest, LabelsAreTheCommentsFirstWords) {
+  for (const EstimateKey& key : estimateKeys()) {
+    EXPECT_TRUE(key.comment.starts_with(key.label)) << key.name;
+    EXPECT_EQ(findEstimateKeyByHeading(key.label), &key);
+    EXPECT_EQ(findEstimateKeyByHeading(key.name), &key);
+    EXPECT_EQ(findEstimateKey(key.label), nullptr);  // estimate files keep their keys
+  }
+}
+
 }  // namespace

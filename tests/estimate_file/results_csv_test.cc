@@ -148,32 +148,22 @@ TEST(ResultsCsvTest, Cp932WritesShiftJisBytes) {
 }
 
 TEST(ResultsCsvTest, RecordsReadBackAsTheirInputs) {
-  // The input columns of a record are a CSV estimate of their own.
+  // keihi's own records are CSV estimates: the source and the results are
+  // passed over, the formula guard taken off the name.
   EstimateDocument document = calculated("=\"x\", y", 35000000.5);
   document.estimate.inputs.builtUpSafety = 1e20;
   document.topMargin = 1.1f;
   std::string text;
   appendResultsCsvHeader(text);
   appendResultsCsvRecord(text, "s", document, CsvEncoding::Utf8);
-  // Drop the source and the result columns: the reader refuses unknown ones.
-  std::string inputs;
-  for (std::string_view line : {std::string_view(text).substr(0, text.find("\r\n")),
-                                std::string_view(text).substr(text.find("\r\n") + 2)}) {
-    std::vector<std::string> fields = splitFields(line);
-    for (std::size_t i = 1; i <= 16; ++i) {
-      std::string quotedField = "\"";
-      for (char c : fields[i]) quotedField += c == '"' ? std::string("\"\"") : std::string(1, c);
-      inputs += quotedField + "\"" + (i == 16 ? "\r\n" : ",");
-    }
-  }
   int rows = 0;
   std::string error;
   ASSERT_TRUE(readEstimateCsvText(
-      inputs,
+      text,
       [&](const CsvRow& row) {
         ++rows;
         ASSERT_TRUE(row.document) << row.reason;
-        EXPECT_EQ(row.document->estimate.settings.projectName, "'=\"x\", y");
+        EXPECT_EQ(row.document->estimate.settings.projectName, "=\"x\", y");
         EXPECT_EQ(row.document->estimate.inputs.directCost, 35000000.5);
         EXPECT_EQ(row.document->estimate.inputs.builtUpSafety, 1e20);
         EXPECT_EQ(row.document->topMargin, 1.1f);
