@@ -105,3 +105,14 @@ inline constexpr std::size_t kResultItemCount = [] {
 }();
 
 inline std::span<const ResultField> resultFields() { return kResultFields; }
+
+// Whether a Rate row is a figure of these results: a rate is worked out
+// only where its power formula ran (transport above the flat-rate base;
+// the environment counted and below the cap), and is none otherwise.
+constexpr bool rateApplies(const ResultField& field, const CostResults& results) {
+  if (field.number == &CostResults::transportRatePercent) return !results.transportAtFlatRate;
+  if (field.number == &CostResults::environmentRatePercent) {
+    return results.categories.environment != 1 && !results.environmentCapped;
+  }
+  return true;
+}

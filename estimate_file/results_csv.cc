@@ -8,12 +8,11 @@
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/formula_guard.h"
 #include "estimate_file/number_text.h"
+#include "estimate_file/record_headings.h"
 #include "platform/sjis.h"
 #include "platform/utf8.h"
 
 namespace {
-
-constexpr std::string_view kLimitSuffix = "LimitApplied";
 
 // Shift-JIS bytes of the text, "?" for a character code page 932 lacks.
 std::string toCp932(std::string_view text) {
@@ -70,25 +69,24 @@ static_assert(kEstimateKeyCount + kResultFieldCount + kResultItemCount <= kMaxNu
 }  // namespace
 
 // The records write the text keys first, then the numbers: so does the header.
-void appendResultsCsvHeader(std::string& out) {
-  out += "source";
+void appendResultsCsvHeader(std::string& out, HeadingLanguage language) {
+  const bool japanese = language == HeadingLanguage::Japanese;
+  out += japanese ? kSourceLabel : kSourceName;
   for (const bool text : {true, false}) {
     for (const EstimateKey& key : estimateKeys()) {
       if ((key.kind == ValueKind::Text) != text) continue;
       out += ',';
-      out += key.name;
+      out += japanese ? key.label : key.name;
     }
   }
   for (const ResultField& field : resultFields()) {
     if (field.kind == ResultKind::Choice) continue;
     out += ',';
-    out += field.name;
-  }
-  for (const ResultField& field : resultFields()) {
+    out += japanese ? field.label : field.name;
     if (field.kind != ResultKind::Item) continue;
     out += ',';
-    out += field.name;
-    out += kLimitSuffix;
+    out += japanese ? field.label : field.name;
+    out += japanese ? kLimitLabelSuffix : kLimitNameSuffix;
   }
   out += "\r\n";
 }
@@ -117,22 +115,25 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
   for (const ResultField& field : resultFields()) {
     switch (field.kind) {
       case ResultKind::Amount:
-      case ResultKind::Rate:
         *at++ = ',';
         at = writeNumber(at, results.*field.number);
         break;
-      case ResultKind::Item:
+      case ResultKind::Rate:
+        // A rate the calculation did not use is an empty cell.
         *at++ = ',';
-        at = writeNumber(at, (results.*field.item).amount);
+        if (rateApplies(field, results)) at = writeNumber(at, results.*field.number);
         break;
+      case ResultKind::Item: {
+        const ItemResult& item = results.*field.item;
+        *at++ = ',';
+        at = writeNumber(at, item.amount);
+        *at++ = ',';
+        *at++ = item.limitApplied ? '1' : '0';
+        break;
+      }
       case ResultKind::Choice:
         break;  // no column
     }
-  }
-  for (const ResultField& field : resultFields()) {
-    if (field.kind != ResultKind::Item) continue;
-    *at++ = ',';
-    *at++ = (results.*field.item).limitApplied ? '1' : '0';
   }
   *at++ = '\r';
   *at++ = '\n';

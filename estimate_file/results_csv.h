@@ -1,6 +1,8 @@
 // The CSV records of `keihi calc`: source, the input keys, then every result
 // by its field name, each item's amount under the item's name and its limit
-// flag as <item>LimitApplied (0 or 1). Text that a spreadsheet would run as
+// flag beside it as <item>LimitApplied (0 or 1); a rate the calculation did
+// not use is an empty cell. The headings are the names, or the Japanese
+// labels (which the CSV reader takes as well). Text that a spreadsheet would run as
 // a formula (beginning with = + - @, a tab or a carriage return) gets a
 // leading apostrophe. Appends to one buffer; no allocation per field (but
 // for text converted to Shift-JIS).
@@ -13,8 +15,11 @@
 
 enum class CsvEncoding { Utf8, Cp932 };
 
-// The header row, CR LF ended.
-void appendResultsCsvHeader(std::string& out);
+// The language of the headings.
+enum class HeadingLanguage { English, Japanese };
+
+// The header row, CR LF ended (UTF-8; the caller converts it for Cp932).
+void appendResultsCsvHeader(std::string& out, HeadingLanguage language = HeadingLanguage::English);
 
 // One record of a calculated document (document.estimate.results already
 // filled), CR LF ended. Cp932 writes the text fields as Shift-JIS; a

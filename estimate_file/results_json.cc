@@ -60,8 +60,15 @@ void appendResultsJson(std::string& out, std::string_view source,
     appendName(out, field.name);
     switch (field.kind) {
       case ResultKind::Amount:
-      case ResultKind::Rate:
         appendJsonNumber(out, results.*field.number);
+        break;
+      case ResultKind::Rate:
+        // A rate the calculation did not use is no figure.
+        if (rateApplies(field, results)) {
+          appendJsonNumber(out, results.*field.number);
+        } else {
+          out += "null";
+        }
         break;
       case ResultKind::Item: {
         const ItemResult& item = results.*field.item;

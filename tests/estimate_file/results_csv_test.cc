@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/calculation.h"
 #include "estimate_file/estimate_csv.h"
+#include "estimate_file/results_json.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ EstimateDocument calculated(std::string name, double directCost) {
   return document;
 }
 
-TEST(ResultsCsvTest, HeaderNamesInputsResultsAndLimitFlags) {
+TEST(ResultsCsvTest, HeaderNamesInputsResultsAndLimitFlagsBesideTheirAmounts) {
   std::string header;
   appendResultsCsvHeader(header);
   EXPECT_EQ(header,
@@ -48,14 +51,66 @@ TEST(ResultsCsvTest, HeaderNamesInputsResultsAndLimitFlags) {
             "environmentCategory,directCost,secondaryProductsCost,builtUpTransport,"
             "builtUpPreparation,builtUpTechnicalManagement,temporaryWorksCost,servicesCost,"
             "builtUpSafety,builtUpEnvironment,paperLayout,topMargin,"
-            "transportBase,transport,transportRatePercent,expenseBase,preparation,"
-            "technicalManagement,targetAmount,siteFacilities,workerTransport,safety,environment,"
-            "environmentRatePercent,netConstructionCost,commonTemporaryCost,siteManagementTarget,"
-            "siteManagement,constructionCost,generalAdministration,constructionPrice,"
-            "transportLimitApplied,preparationLimitApplied,technicalManagementLimitApplied,"
-            "siteFacilitiesLimitApplied,workerTransportLimitApplied,safetyLimitApplied,"
-            "environmentLimitApplied,siteManagementLimitApplied,"
-            "generalAdministrationLimitApplied\r\n");
+            "transportBase,transport,transportLimitApplied,transportRatePercent,expenseBase,"
+            "preparation,preparationLimitApplied,technicalManagement,"
+            "technicalManagementLimitApplied,targetAmount,siteFacilities,"
+            "siteFacilitiesLimitApplied,workerTransport,workerTransportLimitApplied,safety,"
+            "safetyLimitApplied,environment,environmentLimitApplied,environmentRatePercent,"
+            "netConstructionCost,commonTemporaryCost,siteManagementTarget,siteManagement,"
+            "siteManagementLimitApplied,constructionCost,generalAdministration,"
+            "generalAdministrationLimitApplied,constructionPrice\r\n");
+  std::string japanese;
+  appendResultsCsvHeader(japanese, HeadingLanguage::Japanese);
+  EXPECT_EQ(japanese,
+            "入力元,工事名称,経費対象区分,共通運搬費区分,安全費区分,環境対策費区分,直接工事費,"
+            "二次製品費,積上げによる運搬費,積上げによる準備費,積み上げ技術管理費,仮設費,役務費,"
+            "積上げによる安全費,積上げによる環境対策費,印刷の用紙,印刷の上余白,"
+            "共通運搬費の経費対象額,率による運搬費,率による運搬費限度額適用,運搬費率（%）,"
+            "準備費・技術管理費の経費対象額,率による準備費,率による準備費限度額適用,技術管理費,"
+            "技術管理費限度額適用,営繕損料・労務者輸送費・安全費の対象額,営繕損料,"
+            "営繕損料限度額適用,労務者輸送費,労務者輸送費限度額適用,安全費,安全費限度額適用,"
+            "環境対策費,環境対策費限度額適用,環境対策費率（%）,純工事費,共通仮設費,"
+            "現場管理費の対象額,現場管理費,現場管理費限度額適用,工事原価,一般管理費,"
+            "一般管理費限度額適用,工事価格\r\n");
+}
+
+// A rate the calculation did not use is no figure: an empty cell, null in
+// JSON; the flat transport rate (a small base) and the environment not
+// counted or capped.
+TEST(ResultsCsvTest, RatesThatDidNotApplyAreEmpty) {
+  struct Case {
+    double directCost;
+    float environmentCategory;
+    std::string_view transportRate;  // as the CSV writes it
+    std::string_view environmentRate;
+  } cases[] = {
+      {12000000, 2, "2.26", "2.48"},
+      {5000, 2, "", "15.26"},
+      {12000000, 1, "2.26", ""},
+      {400000000, 3, "1.19", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directCost);
+    EstimateDocument document = calculated("x", c.directCost);
+    document.estimate.settings.environmentCategory = c.environmentCategory;
+    calculateEstimate(document.estimate);
+    std::string header, record;
+    appendResultsCsvHeader(header);
+    appendResultsCsvRecord(record, "s", document, CsvEncoding::Utf8);
+    const std::vector<std::string> names = splitFields(header.substr(0, header.size() - 2));
+    const std::vector<std::string> fields = splitFields(record.substr(0, record.size() - 2));
+    ASSERT_EQ(names.size(), fields.size());
+    std::string json;
+    appendResultsJson(json, "s", document);
+    for (const auto& [name, rate] : {std::pair("transportRatePercent", c.transportRate),
+                                     std::pair("environmentRatePercent", c.environmentRate)}) {
+      const auto at = std::find(names.begin(), names.end(), name) - names.begin();
+      EXPECT_EQ(fields[static_cast<std::size_t>(at)], rate) << name;
+      const std::string inJson =
+          "\"" + std::string(name) + "\":" + (rate.empty() ? "null" : std::string(rate)) + ",";
+      EXPECT_NE(json.find(inJson), std::string::npos) << inJson << " in " << json;
+    }
+  }
 }
 
 TEST(ResultsCsvTest, RecordHoldsTheFiguresAsNumbers) {
@@ -153,24 +208,26 @@ TEST(ResultsCsvTest, RecordsReadBackAsTheirInputs) {
   EstimateDocument document = calculated("=\"x\", y", 35000000.5);
   document.estimate.inputs.builtUpSafety = 1e20;
   document.topMargin = 1.1f;
-  std::string text;
-  appendResultsCsvHeader(text);
-  appendResultsCsvRecord(text, "s", document, CsvEncoding::Utf8);
-  int rows = 0;
-  std::string error;
-  ASSERT_TRUE(readEstimateCsvText(
-      text,
-      [&](const CsvRow& row) {
-        ++rows;
-        ASSERT_TRUE(row.document) << row.reason;
-        EXPECT_EQ(row.document->estimate.settings.projectName, "=\"x\", y");
-        EXPECT_EQ(row.document->estimate.inputs.directCost, 35000000.5);
-        EXPECT_EQ(row.document->estimate.inputs.builtUpSafety, 1e20);
-        EXPECT_EQ(row.document->topMargin, 1.1f);
-      },
-      &error))
-      << error;
-  EXPECT_EQ(rows, 1);
+  for (const HeadingLanguage language : {HeadingLanguage::English, HeadingLanguage::Japanese}) {
+    std::string text;
+    appendResultsCsvHeader(text, language);
+    appendResultsCsvRecord(text, "s", document, CsvEncoding::Utf8);
+    int rows = 0;
+    std::string error;
+    ASSERT_TRUE(readEstimateCsvText(
+        text,
+        [&](const CsvRow& row) {
+          ++rows;
+          ASSERT_TRUE(row.document) << row.reason;
+          EXPECT_EQ(row.document->estimate.settings.projectName, "=\"x\", y");
+          EXPECT_EQ(row.document->estimate.inputs.directCost, 35000000.5);
+          EXPECT_EQ(row.document->estimate.inputs.builtUpSafety, 1e20);
+          EXPECT_EQ(row.document->topMargin, 1.1f);
+        },
+        &error))
+        << error;
+    EXPECT_EQ(rows, 1);
+  }
 }
 
 }  // namespace
