@@ -2,16 +2,55 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
 #include "estimate_file/results_csv.h"
 #include "estimate_file/results_json.h"
+#include "estimate_file/results_workbook.h"
+#include "platform/ending_signals.h"
+#include "platform/failure_reason.h"
+#include "platform/path_parts.h"
+#include "platform/replacing_file.h"
+#include "platform/sjis.h"
 
-int runCalcCommand(const CommandLine& line) {
-  OutputBuffer out(STDOUT_FILENO);
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The output file under way, removed should a signal end the run first.
+ReplacingFile* outputUnderWay = nullptr;
+
+void removeOutputUnderWay() {
+  if (outputUnderWay != nullptr) outputUnderWay->abandon();
+}
+
+HeadingLanguage headingLanguage(const CommandLine& line, HeadingLanguage byDefault) {
+  switch (line.heading) {
+    case HeadingChoice::English:
+      return HeadingLanguage::English;
+    case HeadingChoice::Japanese:
+      return HeadingLanguage::Japanese;
+    case HeadingChoice::Default:
+      break;
+  }
+  return byDefault;
+}
+
+// The CSV or JSON records, to fd.
+int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* outputError) {
+  OutputBuffer out(fd);
   const bool json = line.format == ResultsFormat::Json;
-  const CsvEncoding encoding = line.cp932 ? CsvEncoding::Cp932 : CsvEncoding::Utf8;
-  if (!json) appendResultsCsvHeader(out.text());
+  const CsvEncoding encoding =
+      line.encoding == OutputEncoding::Cp932 ? CsvEncoding::Cp932 : CsvEncoding::Utf8;
+  if (!json) {
+    if (line.encoding == OutputEncoding::Utf8Bom) out.text() += kByteOrderMark;
+    std::string header;
+    appendResultsCsvHeader(header, headingLanguage(line, HeadingLanguage::English));
+    // The headings are all in code page 932.
+    out.text() += encoding == CsvEncoding::Cp932 ? encodeSjis(header).value_or(header) : header;
+  }
 
   InputTally tally;
   forEachEstimate(
@@ -23,10 +62,81 @@ int runCalcCommand(const CommandLine& line) {
           appendResultsCsvRecord(out.text(), source, document, encoding);
         }
         out.flushIfFull();
-        // Once standard output has failed (a closed pipe) nothing more can go.
+        if (const int signal = pendingEndingSignal()) endBySignal(signal);
+        // Once the output has failed (a closed pipe) nothing more can go.
         return out.error() == 0;
       },
       &tally);
+  if (fd == STDOUT_FILENO) {
+    *outputFailed = !flushStandardOutput(out);
+  } else {
+    *outputFailed = !out.flush();
+    *outputError = out.error();
+  }
+  return inputExitStatus(tally, *outputFailed);
+}
 
-  return inputExitStatus(tally, !flushStandardOutput(out));
+// The workbook at path, the temporary that the caller renames into place.
+int writeXlsxRecords(const CommandLine& line, const std::string& path, HeadingLanguage language,
+                     bool* written, std::string* reason) {
+  ResultsWorkbook workbook;
+  if (!workbook.open(path, directoryOf(line.output), language, reason)) {
+    *written = false;
+    return 1;
+  }
+  InputTally tally;
+  forEachEstimate(
+      line.files,
+      [&](std::string_view source, const EstimateDocument& document) {
+        workbook.addRecord(source, document);
+        if (const int signal = pendingEndingSignal()) endBySignal(signal);
+        return true;
+      },
+      &tally,
+      [&](std::string_view source, std::string_view why) { workbook.addRefusal(source, why); });
+  *written = workbook.close(reason);
+  return inputExitStatus(tally, !*written);
+}
+
+}  // namespace
+
+int runCalcCommand(const CommandLine& line) {
+  const bool toFile = !line.output.empty() && line.output != "-";
+  if (!toFile) {
+    bool failed = false;
+    int error = 0;
+    return writeTextRecords(line, STDOUT_FILENO, &failed, &error);
+  }
+  ReplacingFile file;
+  std::string reason;
+  if (!file.open(line.output, &reason)) {
+    reportRefusal(line.output, reason);
+    return 1;
+  }
+  outputUnderWay = &file;
+  catchEndingSignals(removeOutputUnderWay);
+  int status = 0;
+  bool written = false;
+  if (line.format == ResultsFormat::Xlsx) {
+    status = writeXlsxRecords(line, file.temporaryPath(),
+                              headingLanguage(line, HeadingLanguage::Japanese), &written, &reason);
+  } else {
+    bool failed = false;
+    int error = 0;
+    status = writeTextRecords(line, file.fd(), &failed, &error);
+    written = !failed;
+    if (failed) reason = failureReason(error);
+  }
+  {
+    const EndingSignalHold hold;
+    if (written) written = file.commit(&reason);
+    if (!written) {
+      file.abandon();
+      reportRefusal(line.output, reason);
+      if (status == 0) status = 1;
+    }
+    outputUnderWay = nullptr;
+  }
+  releaseEndingSignals();
+  return status;
 }

@@ -20,7 +20,7 @@ namespace {
 using namespace usage_texts;
 
 // Long options without a short form get values above any character.
-enum OptionCode { kFormat = 256, kEncoding, kPaper, kMargin, kText };
+enum OptionCode { kFormat = 256, kEncoding, kHeader, kPaper, kMargin, kText };
 
 constexpr option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -31,6 +31,8 @@ constexpr option kTopOptions[] = {
 constexpr option kCalcOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"encoding", required_argument, nullptr, kEncoding},
+    {"header", required_argument, nullptr, kHeader},
+    {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -103,8 +105,13 @@ struct OptionWord {
 };
 
 constexpr OptionWord kFormatWords[] = {{"csv", static_cast<int>(ResultsFormat::Csv)},
-                                       {"json", static_cast<int>(ResultsFormat::Json)}};
-constexpr OptionWord kEncodingWords[] = {{"utf-8", 0}, {"cp932", 1}};
+                                       {"json", static_cast<int>(ResultsFormat::Json)},
+                                       {"xlsx", static_cast<int>(ResultsFormat::Xlsx)}};
+constexpr OptionWord kEncodingWords[] = {{"utf-8", static_cast<int>(OutputEncoding::Utf8)},
+                                         {"utf-8-bom", static_cast<int>(OutputEncoding::Utf8Bom)},
+                                         {"cp932", static_cast<int>(OutputEncoding::Cp932)}};
+constexpr OptionWord kHeaderWords[] = {{"en", static_cast<int>(HeadingChoice::English)},
+                                       {"ja", static_cast<int>(HeadingChoice::Japanese)}};
 constexpr OptionWord kPaperWords[] = {{"b4", 1}, {"a4", 2}};
 
 // The value of the option's word; every option's words are compared the
@@ -128,15 +135,29 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
         out->format = static_cast<ResultsFormat>(*format);
         return true;
       }
-      *problem = problemWith(N_("--format must be csv or json, not '%s'"), value);
+      *problem = problemWith(N_("--format must be csv, json or xlsx, not '%s'"), value);
       return false;
     case kEncoding:
       if (const std::optional<int> encoding = wordValue(kEncodingWords, value)) {
-        out->cp932 = *encoding == 1;
+        out->encoding = static_cast<OutputEncoding>(*encoding);
         return true;
       }
-      *problem = problemWith(N_("--encoding must be utf-8 or cp932, not '%s'"), value);
+      *problem = problemWith(N_("--encoding must be utf-8, utf-8-bom or cp932, not '%s'"), value);
       return false;
+    case kHeader:
+      if (const std::optional<int> heading = wordValue(kHeaderWords, value)) {
+        out->heading = static_cast<HeadingChoice>(*heading);
+        return true;
+      }
+      *problem = problemWith(N_("--header must be en or ja, not '%s'"), value);
+      return false;
+    case 'o':
+      if (value.empty()) {
+        *problem = translate(N_("the -o FILE name is empty"));
+        return false;
+      }
+      out->output = value;
+      return true;
     case kPaper:
       if (const std::optional<int> paper = wordValue(kPaperWords, value)) {
         out->paperLayout = *paper;
@@ -171,7 +192,7 @@ bool parseOptions(int argc, char* const argv[], int first, const option* options
   const int count = argc - first + 1;
   char* const* args = argv + first - 1;
   for (;;) {
-    int code = getopt_long(count, args, "-:hV", options, nullptr);
+    int code = getopt_long(count, args, "-:hVo:", options, nullptr);
     if (code == -1) break;
     if (code == 1) {
       out->files.emplace_back(optarg);
@@ -185,8 +206,8 @@ bool parseOptions(int argc, char* const argv[], int first, const option* options
       *version = true;
       continue;
     }
-    if (code == '?' || code == ':' || code == 'V') {
-      if (code == 'V') optopt = 'V';
+    if (code == '?' || code == ':' || code == 'V' || (code == 'o' && options != kCalcOptions)) {
+      if (code == 'V' || code == 'o') optopt = code;
       return usageError(error, optionProblem(code, args), usage);
     }
     std::string problem;
@@ -237,8 +258,18 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
       return true;
     }
     if (out->command == Command::Calc && out->files.empty()) out->files.emplace_back("-");
-    if (out->format == ResultsFormat::Json && out->cp932) {
-      return usageError(error, translate(N_("--encoding cp932 is for CSV; JSON is always UTF-8")),
+    if (out->format != ResultsFormat::Csv && out->encoding != OutputEncoding::Utf8) {
+      return usageError(error, translate(N_("--encoding is for CSV; JSON and xlsx are always UTF-8")),
+                        command->usage);
+    }
+    if (out->format == ResultsFormat::Json && out->heading != HeadingChoice::Default) {
+      return usageError(error,
+                        translate(N_("--header is for CSV and xlsx; JSON keeps the field names")),
+                        command->usage);
+    }
+    if (out->format == ResultsFormat::Xlsx && (out->output.empty() || out->output == "-")) {
+      return usageError(
+          error, translate(N_("--format xlsx needs -o FILE: a workbook is no text for a terminal")),
                         command->usage);
     }
     if (out->command == Command::Print && out->files.empty()) {

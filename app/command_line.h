@@ -13,7 +13,14 @@ struct HelpPage;
 
 enum class Command { Screens, Calc, Print, Help, Version };
 
-enum class ResultsFormat { Csv, Json };
+enum class ResultsFormat { Csv, Json, Xlsx };
+
+// The encoding of calc's CSV: UTF-8, UTF-8 behind a byte-order mark (which
+// tells Excel it is UTF-8), or code page 932.
+enum class OutputEncoding { Utf8, Utf8Bom, Cp932 };
+
+// The language of calc's headings, when given.
+enum class HeadingChoice { Default, English, Japanese };
 
 struct CommandLine {
   Command command = Command::Screens;
@@ -23,7 +30,9 @@ struct CommandLine {
 
   // calc
   ResultsFormat format = ResultsFormat::Csv;
-  bool cp932 = false;  // --encoding cp932
+  OutputEncoding encoding = OutputEncoding::Utf8;  // --encoding
+  HeadingChoice heading = HeadingChoice::Default;  // --header: CSV English, xlsx Japanese
+  std::string output;                              // -o FILE; empty: standard output
 
   // print: the dialogue's answers when given, else the file's
   std::optional<float> paperLayout;  // 1 B4 portrait, 2 A4 landscape

@@ -28,8 +28,8 @@ bool isCsvName(std::string_view name) {
 
 class InputReader {
  public:
-  InputReader(const EstimateHandler& onEstimate, InputTally* tally)
-      : onEstimate_(onEstimate), tally_(tally) {}
+  InputReader(const EstimateHandler& onEstimate, InputTally* tally, const RefusalHandler& onRefusal)
+      : onEstimate_(onEstimate), onRefusal_(onRefusal), tally_(tally) {}
 
   bool stopped() const { return stopped_; }
 
@@ -40,13 +40,13 @@ class InputReader {
     std::string error;
     bool missing = false;
     if (!readEstimateText(path, &text_, &missing, &error) || missing) {
-      reportRefusal(path, missing ? readFailureReason(ENOENT) : error);
+      refuse(path, missing ? readFailureReason(ENOENT) : error);
       tally_->unreadable = true;
       return;
     }
     resetEstimateDocument(work_);
     if (!parseEstimateToml(text_, &work_, &error)) {
-      reportRefusal(path, error);
+      refuse(path, error);
       ++tally_->refused;
       return;
     }
@@ -57,7 +57,7 @@ class InputReader {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      reportRefusal(path, readFailureReason(errno));
+      refuse(path, readFailureReason(errno));
       tally_->unreadable = true;
       return;
     }
@@ -74,7 +74,7 @@ class InputReader {
           source_.resize(prefix);
           appendLine(row.line);
           if (row.document == nullptr) {
-            reportRefusal(source_, row.reason);
+            refuse(source_, row.reason);
             ++tally_->refused;
             return;
           }
@@ -83,12 +83,17 @@ class InputReader {
         &error);
     if (!standardInput) ::close(fd);
     if (!read) {
-      reportRefusal(standardInput ? "stdin" : path, error);
+      refuse(standardInput ? "stdin" : path, error);
       tally_->unreadable = true;
     }
   }
 
  private:
+  void refuse(std::string_view source, std::string_view reason) {
+    reportRefusal(source, reason);
+    if (onRefusal_) onRefusal_(source, reason);
+  }
+
   void appendLine(long line) {
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, line);
@@ -99,7 +104,7 @@ class InputReader {
   void take(std::string_view source, EstimateDocument& document) {
     std::string reason;
     if (!calculateDocument(document, &reason)) {
-      reportRefusal(source, reason);
+      refuse(source, reason);
       ++tally_->refused;
       return;
     }
@@ -107,6 +112,7 @@ class InputReader {
   }
 
   const EstimateHandler& onEstimate_;
+  const RefusalHandler& onRefusal_;
   bool stopped_ = false;
   InputTally* tally_;
   EstimateDocument work_;
@@ -117,8 +123,8 @@ class InputReader {
 }  // namespace
 
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
-                     InputTally* tally) {
-  InputReader reader(onEstimate, tally);
+                     InputTally* tally, const RefusalHandler& onRefusal) {
+  InputReader reader(onEstimate, tally, onRefusal);
   for (const std::string& file : files) {
     if (reader.stopped()) break;
     if (isCsvName(file)) {

@@ -24,10 +24,15 @@ struct InputTally {
 using EstimateHandler =
     std::function<bool(std::string_view source, const EstimateDocument& document)>;
 
+// Called with the source and the reason of each refusal, after it is
+// written to standard error (a file that cannot be read: the file's name).
+using RefusalHandler = std::function<void(std::string_view source, std::string_view reason)>;
+
 // Reads every input in order, calculates each estimate and hands over those
-// that the screens would calculate; writes the refusals to standard error.
+// that the screens would calculate; writes the refusals to standard error
+// and hands them to onRefusal when given.
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
-                     InputTally* tally);
+                     InputTally* tally, const RefusalHandler& onRefusal = {});
 
 // Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
 // reason that begins with its line) to standard error, in its shownText

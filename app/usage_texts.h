@@ -29,7 +29,8 @@ inline constexpr const char* kUsage =
     N_("usage: keihi [FILE] | keihi calc [OPTIONS] [FILE...] | keihi print [OPTIONS] FILE... | "
        "keihi --help | keihi --version\n");
 inline constexpr const char* kCalcUsage =
-    N_("usage: keihi calc [--format csv|json] [--encoding utf-8|cp932] [FILE...]\n");
+    N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
+       "                  [--header en|ja] [-o OUTPUT] [FILE...]\n");
 inline constexpr const char* kPrintUsage =
     N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] FILE...\n");
 
@@ -60,7 +61,8 @@ inline constexpr const char* kHelpPieces[] = {
 inline constexpr HelpPage kHelp{kHelpPieces};
 
 inline constexpr const char* kCalcHelpPieces[] = {
-    N_("usage: keihi calc [--format csv|json] [--encoding utf-8|cp932] [FILE...]\n"),
+    N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
+       "                  [--header en|ja] [-o OUTPUT] [FILE...]\n"),
     N_("\n"
        "Computes each estimate as the screens do and writes one record per estimate\n"
        "to standard output, in input order. A FILE ending in .csv, or - for standard\n"
@@ -69,9 +71,15 @@ inline constexpr const char* kCalcHelpPieces[] = {
        "estimate file. An estimate that cannot be computed is reported on standard\n"
        "error as 'keihi: FILE:LINE: reason' and gives no record.\n"
        "\n"),
-    N_("  --format csv|json       CSV with a header row (default), or JSON Lines with\n"
-       "                          each item's amount, formula text and limit flag\n"),
-    N_("  --encoding utf-8|cp932  the CSV's encoding (default utf-8; cp932 for Excel)\n"),
+    N_("  --format csv|json|xlsx  CSV with a header row (default), JSON Lines with\n"
+       "                          each item's amount, formula text and limit flag, or\n"
+       "                          an Excel workbook (needs -o)\n"),
+    N_("  --encoding utf-8|utf-8-bom|cp932\n"
+       "                          the CSV's encoding (default utf-8; utf-8-bom or\n"
+       "                          cp932 for Excel)\n"),
+    N_("  --header en|ja          the headings: field names (the CSV's default) or\n"
+       "                          Japanese labels (the workbook's default)\n"),
+    N_("  -o, --output OUTPUT     write to OUTPUT, replaced whole once all is written\n"),
     N_("  -h, --help              show this help and exit\n"),
     N_("\n"
        "Text that a spreadsheet would run as a formula (beginning with = + - @, a tab\n"

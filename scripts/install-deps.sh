@@ -7,7 +7,7 @@ run_packages=(
   g++ make cmake pkgconf
   libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
-  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev
+  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev libxlsxwriter-dev
   gettext po4a
 )
 # Making and checking the Debian package (scripts/package.sh).
@@ -19,7 +19,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  tmux poppler-utils procps locales time libseccomp-dev
+  tmux poppler-utils procps locales time libseccomp-dev python3-openpyxl
   "${package_packages[@]}" bash-completion man-db
 )
 # The estimators' own locales, in which the tests run the program too.

@@ -92,8 +92,17 @@ TEST(CommandLineTest, Options) {
   Parsed parsed = parse({"calc", "--format", "json", "x.csv"});
   EXPECT_EQ(parsed.line.format, ResultsFormat::Json);
   parsed = parse({"calc", "--encoding=cp932"});
-  EXPECT_TRUE(parsed.line.cp932);
+  EXPECT_EQ(parsed.line.encoding, OutputEncoding::Cp932);
   EXPECT_EQ(parsed.line.format, ResultsFormat::Csv);
+  parsed = parse({"calc", "a.csv", "--format=xlsx", "-or.xlsx", "--header", "en"});
+  ASSERT_TRUE(parsed.ok) << parsed.error.problem;
+  EXPECT_EQ(parsed.line.format, ResultsFormat::Xlsx);
+  EXPECT_EQ(parsed.line.output, "r.xlsx");
+  EXPECT_EQ(parsed.line.heading, HeadingChoice::English);
+  parsed = parse({"calc", "--output", "r.csv", "--encoding", "utf-8-bom", "--header=ja"});
+  EXPECT_EQ(parsed.line.output, "r.csv");
+  EXPECT_EQ(parsed.line.encoding, OutputEncoding::Utf8Bom);
+  EXPECT_EQ(parsed.line.heading, HeadingChoice::Japanese);
 
   parsed = parse({"print", "--paper", "A4", "--margin", "2.5", "--text", "x.toml"});
   ASSERT_TRUE(parsed.ok) << parsed.error.problem;
@@ -150,13 +159,28 @@ TEST(CommandLineTest, UsageErrorsNameTheProblemAndTheUsage) {
       {{""}, "the FILE name is empty", kUsage},
       {{"help", "bogus"}, "no command 'bogus'", kUsage},
       {{"calc", "--format"}, "option '--format' needs a value", kCalcUsage},
-      {{"calc", "--format", "xml"}, "--format must be csv or json, not 'xml'", kCalcUsage},
+      {{"calc", "--format", "xml"}, "--format must be csv, json or xlsx, not 'xml'", kCalcUsage},
       {{"calc", "--encoding", "latin1"},
-       "--encoding must be utf-8 or cp932, not 'latin1'",
+       "--encoding must be utf-8, utf-8-bom or cp932, not 'latin1'",
        kCalcUsage},
       {{"calc", "--format", "json", "--encoding", "cp932"},
-       "--encoding cp932 is for CSV; JSON is always UTF-8",
+       "--encoding is for CSV; JSON and xlsx are always UTF-8",
        kCalcUsage},
+      {{"calc", "--format", "xlsx", "--encoding", "utf-8-bom", "-o", "r.xlsx"},
+       "--encoding is for CSV; JSON and xlsx are always UTF-8",
+       kCalcUsage},
+      {{"calc", "--format", "json", "--header", "ja"},
+       "--header is for CSV and xlsx; JSON keeps the field names",
+       kCalcUsage},
+      {{"calc", "--header", "jp"}, "--header must be en or ja, not 'jp'", kCalcUsage},
+      {{"calc", "--format", "xlsx", "a.csv"},
+       "--format xlsx needs -o FILE: a workbook is no text for a terminal",
+       kCalcUsage},
+      {{"calc", "--format", "xlsx", "-o", "-", "a.csv"},
+       "--format xlsx needs -o FILE: a workbook is no text for a terminal",
+       kCalcUsage},
+      {{"calc", "-o"}, "option '-o' needs a value", kCalcUsage},
+      {{"print", "-o", "x", "a.toml"}, "unknown option '-o'", kPrintUsage},
       {{"calc", "--paper", "A4"}, "unknown option '--paper'", kCalcUsage},
       {{"calc", "-V"}, "unknown option '-V'", kCalcUsage},
       {{"print"}, "print needs at least one FILE", kPrintUsage},
