@@ -1,7 +1,5 @@
 #include "estimate_file/results_workbook.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "calc/result_fields.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/record_headings.h"
+#include "estimate_file/xlsxwriter_library.h"
 #include "estimate_file/zip_entries.h"
 #include "platform/failure_reason.h"
 #include "platform/sjis.h"
@@ -56,6 +55,7 @@ bool isWriteFailure(int error) {
 }  // namespace
 
 struct ResultsWorkbook::State {
+  const XlsxWriterLibrary* xl = nullptr;
   lxw_workbook* workbook = nullptr;
   std::string path;
   // Every worksheet in the order it was added, as the zip names it.
@@ -80,7 +80,7 @@ struct ResultsWorkbook::State {
     if (sheet.parts.empty() || sheet.row > kLastRow) {
       std::string name = sheet.name;
       if (!sheet.parts.empty()) name += " (" + std::to_string(sheet.parts.size() + 1) + ")";
-      lxw_worksheet* worksheet = workbook_add_worksheet(workbook, name.c_str());
+      lxw_worksheet* worksheet = xl->workbookAddWorksheet(workbook, name.c_str());
       if (worksheet == nullptr) {
         note(LXW_ERROR_MEMORY_MALLOC_FAILED);
         return nullptr;
@@ -88,11 +88,11 @@ struct ResultsWorkbook::State {
       sheet.parts.push_back(worksheet);
       worksheets.push_back(worksheet);
       for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
-        note(worksheet_write_string(worksheet, 0, static_cast<lxw_col_t>(i),
-                                    sheet.columns[i].heading.c_str(), heading));
+        note(xl->worksheetWriteString(worksheet, 0, static_cast<lxw_col_t>(i),
+                                      sheet.columns[i].heading.c_str(), heading));
       }
       // The heading and the source and name stay in sight.
-      worksheet_freeze_panes(worksheet, 1, sheet.columns.size() > 2 ? 2 : 0);
+      xl->worksheetFreezePanes(worksheet, 1, sheet.columns.size() > 2 ? 2 : 0);
       sheet.row = 1;
     }
     return sheet.parts.back();
@@ -102,15 +102,15 @@ struct ResultsWorkbook::State {
     if (value.empty()) return;
     // libxlsxwriter takes C strings.
     const std::string copy(value);
-    note(worksheet_write_string(worksheet, sheet.row, static_cast<lxw_col_t>(column), copy.c_str(),
-                                nullptr));
+    note(xl->worksheetWriteString(worksheet, sheet.row, static_cast<lxw_col_t>(column),
+                                  copy.c_str(), nullptr));
     sheet.columns[column].width = std::max(sheet.columns[column].width, textWidth(value));
   }
 
   void number(Sheet& sheet, lxw_worksheet* worksheet, std::size_t column, double value,
               lxw_format* format) {
-    note(worksheet_write_number(worksheet, sheet.row, static_cast<lxw_col_t>(column), value,
-                                format));
+    note(xl->worksheetWriteNumber(worksheet, sheet.row, static_cast<lxw_col_t>(column), value,
+                                  format));
   }
 
   // The widths, set on every part once all rows are in.
@@ -121,8 +121,8 @@ struct ResultsWorkbook::State {
         int width = std::max(column.width, textWidth(column.heading));
         if (column.kind == CellKind::Amount) width = std::max(width, kAmountWidth);
         const double chosen = std::min(kMaxWidth, width + kWidthRoom);
-        note(worksheet_set_column(worksheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
-                                  chosen, nullptr));
+        note(xl->worksheetSetColumn(worksheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                                    chosen, nullptr));
       }
     }
   }
@@ -142,23 +142,26 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
                            HeadingLanguage language, std::string* error) {
   state_ = std::make_unique<State>();
   State& s = *state_;
+  s.xl = loadXlsxWriter(error);
+  if (s.xl == nullptr) return false;
+  const XlsxWriterLibrary& x = *s.xl;
   s.japanese = language == HeadingLanguage::Japanese;
   s.tmpdir = tmpdir;
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = s.tmpdir.data();
   s.path = path;
-  s.workbook = workbook_new_opt(path.c_str(), &options);
+  s.workbook = x.workbookNewOpt(path.c_str(), &options);
   if (s.workbook == nullptr) {
     *error = "ブックを作れません";
     return false;
   }
-  s.heading = workbook_add_format(s.workbook);
-  format_set_bold(s.heading);
-  s.amount = workbook_add_format(s.workbook);
-  format_set_num_format(s.amount, "#,##0");
-  s.flag = workbook_add_format(s.workbook);
-  format_set_align(s.flag, LXW_ALIGN_CENTER);
+  s.heading = x.workbookAddFormat(s.workbook);
+  x.formatSetBold(s.heading);
+  s.amount = x.workbookAddFormat(s.workbook);
+  x.formatSetNumFormat(s.amount, "#,##0");
+  s.flag = x.workbookAddFormat(s.workbook);
+  x.formatSetAlign(s.flag, LXW_ALIGN_CENTER);
 
   const auto name = [&](std::string_view english, std::string_view japanese) {
     return std::string(s.japanese ? japanese : english);
@@ -206,6 +209,7 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
 
 void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument& document) {
   State& s = *state_;
+  const XlsxWriterLibrary& x = *s.xl;
   Sheet& sheet = s.results;
   lxw_worksheet* worksheet = s.rowFor(sheet);
   if (worksheet == nullptr) return;
@@ -239,7 +243,7 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
         const ItemResult& item = results.*field.item;
         s.number(sheet, worksheet, column++, item.amount, s.amount);
         if (item.limitApplied) {
-          s.note(worksheet_write_string(worksheet, sheet.row, static_cast<lxw_col_t>(column),
+          s.note(x.worksheetWriteString(worksheet, sheet.row, static_cast<lxw_col_t>(column),
                                         kFlagMark.data(), s.flag));
         }
         ++column;
@@ -283,6 +287,7 @@ void ResultsWorkbook::addRefusal(std::string_view source, std::string_view reaso
 bool ResultsWorkbook::close(std::string* error) {
   State& s = *state_;
   if (s.workbook == nullptr) return false;
+  const XlsxWriterLibrary& x = *s.xl;
   for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) s.setWidths(*sheet);
   std::vector<std::uint64_t> rowBytes;
   int writeErrno = 0;
@@ -296,7 +301,7 @@ bool ResultsWorkbook::close(std::string* error) {
     rowBytes.push_back(static_cast<std::uint64_t>(std::max(size, 0L)));
   }
   errno = 0;
-  const lxw_error closed = workbook_close(s.workbook);
+  const lxw_error closed = x.workbookClose(s.workbook);
   const int closeErrno = errno;
   s.workbook = nullptr;
   if (writeErrno == 0 && closed == LXW_NO_ERROR && s.firstError == LXW_NO_ERROR) {
@@ -317,7 +322,7 @@ bool ResultsWorkbook::close(std::string* error) {
   if (writeErrno != 0) {
     *error = failureReason(writeErrno);
   } else {
-    *error = std::string("ブックを書けません（") + lxw_strerror(first) + "）";
+    *error = std::string("ブックを書けません（") + x.strerror(first) + "）";
   }
   return false;
 }
