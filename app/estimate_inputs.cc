@@ -18,12 +18,20 @@
 
 namespace {
 
-bool isCsvName(std::string_view name) {
-  if (name == "-") return true;
-  if (name.size() < 4) return false;
-  std::string tail(name.substr(name.size() - 4));
+// Whether the name ends in the suffix, in any case.
+bool hasSuffix(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string tail(name.substr(name.size() - suffix.size()));
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".csv";
+  return tail == suffix;
+}
+
+bool isCsvName(std::string_view name) { return name == "-" || hasSuffix(name, ".csv"); }
+
+// An Excel workbook given for its sheet: said plainly rather than read as
+// an estimate file that is not one.
+bool isWorkbookName(std::string_view name) {
+  return hasSuffix(name, ".xlsx") || hasSuffix(name, ".xlsm") || hasSuffix(name, ".xls");
 }
 
 class InputReader {
@@ -32,6 +40,11 @@ class InputReader {
       : onEstimate_(onEstimate), onRefusal_(onRefusal), tally_(tally) {}
 
   bool stopped() const { return stopped_; }
+
+  void workbook(const std::string& path) {
+    refuse(path, "Excel のブックは読めません。CSV で保存して渡してください");
+    tally_->unreadable = true;
+  }
 
   // A file that cannot be read at all (missing, not a file, too large, not
   // to be read) ends the command with status 2, as a CSV file does; one
@@ -129,6 +142,8 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
     if (reader.stopped()) break;
     if (isCsvName(file)) {
       reader.csvFile(file);
+    } else if (isWorkbookName(file)) {
+      reader.workbook(file);
     } else {
       reader.estimateFile(file);
     }

@@ -63,6 +63,12 @@ expect_same "reason for the unfinished workbook" "keihi: book.xlsx: ファイル
 expect_same "files after the unfinished workbook" "$before" "$(ls -a | grep -vx limit.err)"
 cmp -s before.xlsx book.xlsx || fail "the earlier book.xlsx was changed"
 
+# A workbook is no input: said so, status 2, the others still computed.
+run_args input.out /dev/null calc book.xlsx sheet.csv
+expect_status "calc on a workbook" 2
+expect_line "workbook as input" input.out.err "keihi: book.xlsx: Excel のブックは読めません。CSV で保存して渡してください"
+expect_same "records after a workbook" "$(cut -d, -f2- records.csv)" "$(cut -d, -f2- input.out)"
+
 # Into a folder that does not exist: said, nothing made.
 run_args nofolder.out /dev/null calc --format xlsx -o no/book.xlsx sheet.csv
 expect_status "calc -o into no folder" 1
