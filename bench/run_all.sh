@@ -29,3 +29,6 @@ bench/run_libraries_bench.sh "$build"
 echo
 echo "-- keihi calc, CSV in and out"
 bench/run_calc_bench.sh "$build"
+echo
+echo "-- keihi calc --format xlsx beside CSV"
+bench/run_xlsx_bench.sh "$build"

@@ -19,19 +19,7 @@ require_built "$keihi"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-# Varied estimates: every category, direct costs from 1,000 yen to a few
-# billion (every tier of every table), names with and without quoting.
-awk -v rows="$rows" 'BEGIN {
-  srand(15)
-  print "projectName,directCost,baseCategory,transportCategory,safetyCategory,environmentCategory,secondaryProductsCost,builtUpTransport,temporaryWorksCost,servicesCost,builtUpSafety"
-  for (i = 1; i <= rows; i++) {
-    direct = int(1000 * 10 ^ (rand() * 6.5))
-    name = (i % 3 == 0) ? "\"工区 " i ", 推進\"" : "工事" i
-    printf "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", name, direct, 1 + i % 3, 1 + int(i / 3) % 3, \
-      1 + i % 2, 1 + int(i / 7) % 3, int(direct * rand() / 2), int(rand() * 100000), \
-      int(direct * rand() / 10), int(rand() * 50000), int(rand() * 200000)
-  }
-}' >"$dir/estimates.csv"
+bench/generate_estimates.sh "$rows" >"$dir/estimates.csv"
 
 declare -A wall_of
 # run NAME COMMAND...: wall time, user time and peak memory, pinned to one core.
