@@ -129,12 +129,18 @@ TEST(CommandLineTest, OptionWordsInEitherCase) {
     EXPECT_EQ(parse({"calc", "--format", word}).line.format, ResultsFormat::Csv) << word;
   }
   for (const char* word : {"cp932", "CP932", "Cp932"}) {
-    EXPECT_TRUE(parse({"calc", "--encoding", word}).line.cp932) << word;
+    EXPECT_EQ(parse({"calc", "--encoding", word}).line.encoding, OutputEncoding::Cp932) << word;
   }
   for (const char* word : {"utf-8", "UTF-8", "Utf-8"}) {
     const Parsed parsed = parse({"calc", "--encoding=cp932", "--encoding", word});
     ASSERT_TRUE(parsed.ok) << word;
-    EXPECT_FALSE(parsed.line.cp932) << word;
+    EXPECT_EQ(parsed.line.encoding, OutputEncoding::Utf8) << word;
+  }
+  for (const char* word : {"utf-8-bom", "UTF-8-BOM"}) {
+    EXPECT_EQ(parse({"calc", "--encoding", word}).line.encoding, OutputEncoding::Utf8Bom) << word;
+  }
+  for (const char* word : {"ja", "JA"}) {
+    EXPECT_EQ(parse({"calc", "--header", word}).line.heading, HeadingChoice::Japanese) << word;
   }
   for (const char* word : {"a4", "A4"}) {
     EXPECT_EQ(parse({"print", "--paper", word, "x"}).line.paperLayout, std::optional<float>(2));

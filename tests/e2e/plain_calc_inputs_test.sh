@@ -27,12 +27,12 @@ ROWS=(
   "--encoding Utf-8|calc --encoding Utf-8 good.toml|0|good.toml,*|"
   "--paper a4|print --text --paper a4 good.toml|0|-|"
   "half-width katakana valid as UTF-8|calc katakana.csv|0|katakana.csv:2,ﾐｰﾎｱ,*|"
-  "ESC and BEL in a CSV header cell|calc header.csv|2|-|keihi: header.csv:1: ^[]0;evil^Gx: 知らない列です"
+  "ESC and BEL in a CSV header cell|calc header.csv|2|-|keihi: header.csv:1: ^[]0;evil^Gx: 知らない列です（使える列: projectName 工事名称、*"
   "ESC in a TOML key|calc key.toml|1|-|keihi: key.toml:1: a^[[2Jb: 知らないキーです"
   "ESC and BEL in a file name, source|calc \$'title\\e]0;t\\a.toml'|0|title^[]0;t^G.toml,*|"
   "CR in a file name, source|calc \$'cr\\r.csv'|0|cr^M.csv:2,*|"
   "ESC and a line feed in a missing file's name|calc \$'no\\e[2J\\nkeihi: forged.toml'|2|-|keihi: no^[[2J^Jkeihi: forged.toml: ファイルがありません"
-  "ESC in an option's value|calc --format \$'\\e[2J'|2|-|keihi: --format must be csv or json, not '^[[2J'*"
+  "ESC in an option's value|calc --format \$'\\e[2J'|2|-|keihi: --format must be csv, json or xlsx, not '^[[2J'*"
 )
 
 for row in "${ROWS[@]}"; do
