@@ -259,7 +259,8 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     }
     if (out->command == Command::Calc && out->files.empty()) out->files.emplace_back("-");
     if (out->format != ResultsFormat::Csv && out->encoding != OutputEncoding::Utf8) {
-      return usageError(error, translate(N_("--encoding is for CSV; JSON and xlsx are always UTF-8")),
+      return usageError(error,
+                        translate(N_("--encoding is for CSV; JSON and xlsx are always UTF-8")),
                         command->usage);
     }
     if (out->format == ResultsFormat::Json && out->heading != HeadingChoice::Default) {
@@ -270,7 +271,7 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     if (out->format == ResultsFormat::Xlsx && (out->output.empty() || out->output == "-")) {
       return usageError(
           error, translate(N_("--format xlsx needs -o FILE: a workbook is no text for a terminal")),
-                        command->usage);
+          command->usage);
     }
     if (out->command == Command::Print && out->files.empty()) {
       return usageError(error, translate(N_("print needs at least one FILE")), command->usage);

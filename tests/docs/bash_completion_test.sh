@@ -48,11 +48,12 @@ keihi -|--help --version -V -h
 keihi --v|--version 
 keihi 第|第2工区.toml 
 keihi calc |estimates.csv folder 第2工区.toml 
-keihi calc --|--encoding --format --help 
-keihi calc --format |csv json 
+keihi calc --|--encoding --format --header --help --output 
+keihi calc --format |csv json xlsx 
 keihi calc --format=j|json 
-keihi calc --encoding |cp932 utf-8 
+keihi calc --encoding |cp932 utf-8 utf-8-bom 
 keihi calc x.csv --encoding c|cp932 
+keihi calc --header |en ja 
 keihi print -|--help --margin --paper --text -h 
 keihi print --paper |A4 B4 
 keihi print --paper=A|A4 
