@@ -2,7 +2,9 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "calc/calculation.h"
 #include "calc/result_fields.h"
@@ -14,6 +16,8 @@ namespace {
 
 // The table of computed values; written for the reader, skipped on reading.
 constexpr std::string_view kResultsTable = "results";
+constexpr std::string_view kResultsComment =
+    "計算結果: 保存のたびに計算し直して書く。読み込むときは使わない。";
 constexpr std::string_view kNoResultsComment =
     "計算結果: 直接工事費が 1,000 円未満か、計算できない値があるため、書いていない。";
 std::string located(std::uint32_t line, std::string_view key, std::string_view reason) {
@@ -176,7 +180,7 @@ void appendComment(std::string& out, std::string_view text) {
 
 void appendResults(std::string& out, const CostResults& results) {
   out += '\n';
-  appendComment(out, "計算結果: 保存のたびに計算し直して書く。読み込むときは使わない。");
+  appendComment(out, kResultsComment);
   out += '[';
   out += kResultsTable;
   out += "]\n";
@@ -208,9 +212,78 @@ void appendResults(std::string& out, const CostResults& results) {
   }
 }
 
-}  // namespace
+// Byte offsets of toml++'s positions in the text it was given (before the
+// shift, which keeps every character one code point): lines counted by
+// "\n", columns by code points from 1, a byte order mark not counted.
+class PositionMap {
+ public:
+  explicit PositionMap(std::string_view text) : text_(text) {
+    lineStarts_.push_back(text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+    for (std::size_t pos = 0; pos < text.size(); ++pos) {
+      if (text[pos] == '\n') lineStarts_.push_back(pos + 1);
+    }
+  }
 
-bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error) {
+  // npos for a position the parser did not set.
+  std::size_t offset(const toml::source_position& position) const {
+    if (position.line == 0 || position.line > lineStarts_.size()) return std::string_view::npos;
+    std::size_t pos = lineStarts_[position.line - 1];
+    for (std::uint32_t column = 1; column < position.column && pos < text_.size(); ++column) {
+      nextCodePoint(text_, pos);
+    }
+    return pos;
+  }
+
+ private:
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view text_;
+  std::vector<std::size_t> lineStarts_;
+};
+
+// The line of text that starts at pos, without its end ("\n" or "\r\n").
+std::string_view lineAt(std::string_view text, std::size_t pos) {
+  std::string_view line = text.substr(pos, text.find('\n', pos) - pos);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// Whether the line is blank, or one of the comments written above the results.
+bool isResultsPreamble(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (line.empty()) return true;
+  if (!line.starts_with("# ")) return false;
+  line.remove_prefix(2);
+  return line == kResultsComment || line == kNoResultsComment;
+}
+
+// Where the part of the text that is keihi's own begins: the first table
+// header from firstLine on (the only table read is [results], and TOML puts
+// every key after a header in its table), with the blank lines and results
+// comments just above it; whole lines only.
+std::size_t resultsBegin(std::string_view text, std::size_t firstLine) {
+  std::vector<std::size_t> lines;  // the starts of the lines above the header
+  std::size_t pos = firstLine;
+  while (pos < text.size()) {
+    const std::string_view line = lineAt(text, pos);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[') break;
+    lines.push_back(pos);
+    const std::size_t end = text.find('\n', pos);
+    pos = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  std::size_t begin = pos;
+  while (!lines.empty() && isResultsPreamble(lineAt(text, lines.back()))) {
+    begin = lines.back();
+    lines.pop_back();
+  }
+  return begin;
+}
+
+// The reading of parseEstimateToml; *layout, when given, gets where each
+// value stands.
+bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
+              EstimateTomlLayout* layout) {
   std::string shifted;
   std::uint32_t line = 0;
   std::string_view unreadable;
@@ -235,11 +308,18 @@ bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string
     refusedLine = line;
     *error = located(line, key, why);
   };
+  const PositionMap positions(text);
+  EstimateTomlLayout found;
+  std::size_t valuesEnd = std::string_view::npos;
   for (const auto& [name, node] : parsed.table()) {
     line = name.source().begin.line;
     const std::string keyName = shiftBack(name.str());
     if (keyName == kResultsTable) {
       if (!node.is_table()) refuse(line, keyName, "表でなければなりません");
+      // A table made by dotted keys or written inline stands among the
+      // estimate's keys, where no whole lines are keihi's own.
+      const std::size_t at = positions.offset(node.source().begin);
+      found.rewriteWhole = found.rewriteWhole || at >= text.size() || text[at] != '[';
       continue;
     }
     const EstimateKey* key = findEstimateKey(keyName);
@@ -247,11 +327,45 @@ bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string
       refuse(line, keyName, "知らないキーです");
     } else if (!setFromNode(document, *key, node, &reason)) {
       refuse(line, keyName, reason);
+    } else if (layout) {
+      const EstimateValuePlace place{key, positions.offset(node.source().begin),
+                                     positions.offset(node.source().end)};
+      if (place.begin > place.end || place.end > text.size()) {
+        found.rewriteWhole = true;  // not where the parser said: edit nothing
+      } else {
+        found.values.push_back(place);
+        valuesEnd =
+            valuesEnd == std::string_view::npos ? place.end : std::max(valuesEnd, place.end);
+      }
     }
   }
   if (refusedLine != 0) return false;
+  if (layout) {
+    std::sort(
+        found.values.begin(), found.values.end(),
+        [](const EstimateValuePlace& a, const EstimateValuePlace& b) { return a.begin < b.begin; });
+    // Below the line of the last value: no table header can come before it.
+    std::size_t firstLine = 0;
+    if (valuesEnd != std::string_view::npos) {
+      firstLine = text.find('\n', valuesEnd);
+      firstLine = firstLine == std::string_view::npos ? text.size() : firstLine + 1;
+    }
+    found.resultsBegin = resultsBegin(text, firstLine);
+    *layout = std::move(found);
+  }
   *out = std::move(document);
   return true;
+}
+
+}  // namespace
+
+bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error) {
+  return readToml(text, out, error, nullptr);
+}
+
+bool locateEstimateToml(std::string_view text, EstimateDocument* out, EstimateTomlLayout* layout,
+                        std::string* error) {
+  return readToml(text, out, error, layout);
 }
 
 std::string formatEstimateToml(const EstimateDocument& document) {
@@ -261,18 +375,30 @@ std::string formatEstimateToml(const EstimateDocument& document) {
     appendComment(out, key.comment);
     out += key.name;
     out += " = ";
-    if (key.kind == ValueKind::Text) {
-      appendTomlString(out, keyText(document, key));
-    } else if (key.kind == ValueKind::Amount) {
-      appendNumber(out, keyNumber(document, key));
-    } else {
-      appendNumber(out, static_cast<float>(keyNumber(document, key)));
-    }
+    out += estimateTomlValue(document, key);
     out += '\n';
   }
+  out += estimateTomlResults(document);
+  return out;
+}
+
+std::string estimateTomlValue(const EstimateDocument& document, const EstimateKey& key) {
+  std::string out;
+  if (key.kind == ValueKind::Text) {
+    appendTomlString(out, keyText(document, key));
+  } else if (key.kind == ValueKind::Amount) {
+    appendNumber(out, keyNumber(document, key));
+  } else {
+    appendNumber(out, static_cast<float>(keyNumber(document, key)));
+  }
+  return out;
+}
+
+std::string estimateTomlResults(const EstimateDocument& document) {
   // From cleared results, so that the file depends on its inputs alone.
   // Figures the screens would not show (a direct cost the input menu turns
   // away, a result that overflows) are not written as if they were results.
+  std::string out;
   Estimate computed = document.estimate;
   if (calculateEstimate(computed) == CalculationOutcome::Calculated) {
     appendResults(out, computed.results);

@@ -2,10 +2,13 @@
 // [results] table written for people, never read back.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/estimate_keys.h"
 
 // Reads the text into *out, keys left out taking the start-up defaults. On
 // refusal: false, "LINE: key: reason" (or "LINE: reason" for broken TOML)
@@ -18,3 +21,33 @@ bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string
 // fresh calculation of the document's estimate. Numbers read back to the
 // same value; whole ones have no decimal point.
 std::string formatEstimateToml(const EstimateDocument& document);
+
+// The TOML text of the key's value as formatEstimateToml writes it.
+std::string estimateTomlValue(const EstimateDocument& document, const EstimateKey& key);
+
+// The results part formatEstimateToml ends with: a blank line, a comment
+// and [results] with a fresh calculation (or the comment saying why none).
+std::string estimateTomlResults(const EstimateDocument& document);
+
+// Where one estimate value stands in a text: bytes [begin, end) hold its
+// TOML value alone (no key, blanks or comment).
+struct EstimateValuePlace {
+  const EstimateKey* key;
+  std::size_t begin;
+  std::size_t end;
+};
+
+// Where an estimate file's text holds what, for an edit in place.
+struct EstimateTomlLayout {
+  std::vector<EstimateValuePlace> values;  // the keys given, in text order
+  // Whole lines from here to the end are keihi's own: the results table,
+  // its comment and the blank lines above them.
+  std::size_t resultsBegin = 0;
+  // The results table stands among the keys (dotted keys, an inline
+  // table), where no part of the text is keihi's own alone.
+  bool rewriteWhole = false;
+};
+
+// parseEstimateToml, and where the text holds each value.
+bool locateEstimateToml(std::string_view text, EstimateDocument* out, EstimateTomlLayout* layout,
+                        std::string* error);
