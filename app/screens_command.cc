@@ -54,7 +54,7 @@ int runScreensCommand(const std::string& path) {
   EstimateStore store;
   resetEstimateDocument(store.start);
   bool missing = false;
-  if (!readEstimateFile(file.target, &store.start, &missing, &error, &file.stamp)) {
+  if (!readKeptEstimate(&file, &store.start, &missing, &error)) {
     return refuse(path, error);
   }
   if (file.stamp.links > 1) return refuse(path, kHardLinked);

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "estimate_file/estimate_path.h"
 #include "estimate_file/estimate_toml.h"
+#include "estimate_file/estimate_toml_edit.h"
 #include "estimate_file/numbered_copy.h"
 #include "platform/failure_reason.h"
 #include "platform/new_file.h"
@@ -131,6 +133,14 @@ bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* miss
   return parseEstimateToml(content, out, error);
 }
 
+bool readKeptEstimate(KeptEstimateFile* file, EstimateDocument* out, bool* missing,
+                      std::string* error) {
+  file->text.clear();
+  if (!readEstimateText(file->target, &file->text, missing, error, &file->stamp)) return false;
+  if (*missing) return true;
+  return parseEstimateToml(file->text, out, error);
+}
+
 bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
                       std::string* error) {
   std::string target;
@@ -145,7 +155,7 @@ bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
 
 EstimateSave saveKeptEstimate(KeptEstimateFile* file, const EstimateDocument& document) {
   EstimateSave result;
-  const std::string text = formatEstimateToml(document);
+  std::string text = editEstimateToml(file->text, document);
   FileStamp now;
   if (!stampOfPath(file->target, &now)) {
     result.reason = failureReason(errno);
@@ -159,6 +169,7 @@ EstimateSave saveKeptEstimate(KeptEstimateFile* file, const EstimateDocument& do
     }
     file->target = copy;
     stampOfPath(copy, &file->stamp);
+    file->text = std::move(text);
     result.saved = true;
     result.divertedTo = copy;
     return result;
@@ -168,6 +179,7 @@ EstimateSave saveKeptEstimate(KeptEstimateFile* file, const EstimateDocument& do
     return result;
   }
   stampOfPath(file->target, &file->stamp);
+  file->text = std::move(text);
   result.saved = true;
   return result;
 }

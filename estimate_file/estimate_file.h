@@ -35,7 +35,15 @@ bool saveEstimateFile(const std::string& path, const EstimateDocument& document,
 struct KeptEstimateFile {
   std::string target;  // where the saves go (no link)
   FileStamp stamp;     // target as this run last read or wrote it
+  // target's text as this run last read or wrote it (empty: none), which
+  // the next save edits, so that the estimator's own lines stay.
+  std::string text;
 };
+
+// Reads the kept file's estimate as readEstimateFile does, and its stamp
+// and text into *file.
+bool readKeptEstimate(KeptEstimateFile* file, EstimateDocument* out, bool* missing,
+                      std::string* error);
 
 // What became of one save of a kept estimate file.
 struct EstimateSave {
@@ -51,7 +59,8 @@ struct EstimateSave {
 };
 
 // Saves the document as saveEstimateFile does, once file->stamp shows that
-// nobody else changed the file since; file->stamp becomes the new file's.
+// nobody else changed the file since, but as an edit of file->text (see
+// editEstimateToml); file->stamp and file->text become the new file's.
 EstimateSave saveKeptEstimate(KeptEstimateFile* file, const EstimateDocument& document);
 
 // Keeps what the file at target holds as the next numbered backup beside

@@ -21,6 +21,7 @@
 #include "estimate_file/estimate_file_lock.h"
 #include "estimate_file/estimate_path.h"
 #include "estimate_file/estimate_toml.h"
+#include "estimate_file/estimate_toml_edit.h"
 #include "platform/new_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
@@ -50,11 +51,11 @@ class KeptEstimateTest : public ::testing::Test {
 
   // The file as a run of keihi FILE opens it.
   KeptEstimateFile opened(const std::string& name) const {
-    KeptEstimateFile file{path(name), {}};
+    KeptEstimateFile file{path(name), {}, {}};
     EstimateDocument ignored;
     bool missing = false;
     std::string error;
-    EXPECT_TRUE(readEstimateFile(file.target, &ignored, &missing, &error, &file.stamp)) << error;
+    EXPECT_TRUE(readKeptEstimate(&file, &ignored, &missing, &error)) << error;
     return file;
   }
 
@@ -71,6 +72,32 @@ TEST_F(KeptEstimateTest, SavesOneAfterAnotherReplaceTheFile) {
   }
   EXPECT_EQ(readFile(dir_ / "a.toml"), formatEstimateToml(documentNamed("三")));
   EXPECT_EQ(fileNames(dir_), std::vector<std::string>{"a.toml"});
+}
+
+// Each save edits the text the last one wrote, starting from the one read:
+// the estimator's lines stay through saves and a restart's backup.
+TEST_F(KeptEstimateTest, SavesKeepTheEstimatorsOwnLines) {
+  const std::string handWritten =
+      "# 第1回変更 設計変更\ndirectCost = 12_000_000  # 当初\n\nprojectName = '本管'\n";
+  writeFile(dir_ / "a.toml", handWritten);
+  KeptEstimateFile file = opened("a.toml");
+  EstimateDocument document = documentNamed("本管");
+  document.estimate.inputs.directCost = 13'000'000;
+  ASSERT_TRUE(saveKeptEstimate(&file, document).saved);
+  const std::string saved = readFile(dir_ / "a.toml");
+  const std::string head =
+      "# 第1回変更 設計変更\ndirectCost = 13000000  # 当初\n\nprojectName = '本管'\n#";
+  EXPECT_EQ(saved.substr(0, head.size()), head);
+  EXPECT_EQ(saved, editEstimateToml(handWritten, document));
+
+  std::string keptAs;
+  std::string error;
+  ASSERT_TRUE(keepNumberedBackup(file.target, &keptAs, &error)) << error;
+  EXPECT_EQ(readFile(keptAs), saved);
+  document.estimate.inputs.directCost = 14'000'000;
+  ASSERT_TRUE(saveKeptEstimate(&file, document).saved);
+  EXPECT_EQ(readFile(dir_ / "a.toml").substr(0, head.size()),
+            "# 第1回変更 設計変更\ndirectCost = 14000000  # 当初\n\nprojectName = '本管'\n#");
 }
 
 // Whatever another program did to the file, it is left as that program
@@ -118,12 +145,14 @@ TEST_F(KeptEstimateTest, AFileChangedElsewhereIsLeftAndTheEstimateGoesBesideIt) 
     if (existed) {
       EXPECT_EQ(readFile(target), theirs);
     }
-    EXPECT_EQ(readFile(dir / "a.toml.keihi-1"), formatEstimateToml(documentNamed("一")));
+    // The estimate as an edit of the text this run read.
+    const std::string first = editEstimateToml(c.before ? c.before : "", documentNamed("一"));
+    EXPECT_EQ(readFile(dir / "a.toml.keihi-1"), first);
 
     save = saveKeptEstimate(&file, documentNamed("二"));
     ASSERT_TRUE(save.saved) << save.reason;
     EXPECT_TRUE(save.divertedTo.empty()) << "the later saves replace the new file";
-    EXPECT_EQ(readFile(dir / "a.toml.keihi-1"), formatEstimateToml(documentNamed("二")));
+    EXPECT_EQ(readFile(dir / "a.toml.keihi-1"), editEstimateToml(first, documentNamed("二")));
     if (existed) {
       EXPECT_EQ(readFile(target), theirs);
     }
@@ -167,7 +196,7 @@ struct FailingStep {
 const FailingStep kSteps[] = {
     {"a save",
      [](const std::string& target, std::string* reason) {
-       KeptEstimateFile file{target, {}};
+       KeptEstimateFile file{target, {}, {}};
        stampOfPath(target, &file.stamp);
        const EstimateSave save = saveKeptEstimate(&file, documentNamed("新しい見積"));
        *reason = save.reason;
