@@ -7,9 +7,12 @@
 
 namespace {
 
-bool sameValue(const EstimateDocument& a, const EstimateDocument& b, const EstimateKey& key) {
-  return key.kind == ValueKind::Text ? keyText(a, key) == keyText(b, key)
-                                     : keyNumber(a, key) == keyNumber(b, key);
+// Whether the key's value differs, told by the text a save would write:
+// the shortest text that reads back is one text per value, so this holds
+// for every kind of value the key table has or gains.
+bool changed(const EstimateDocument& held, const EstimateDocument& document,
+             const EstimateKey& key) {
+  return estimateTomlValue(held, key) != estimateTomlValue(document, key);
 }
 
 // The line end of the text: that of its first line ("\n" when it has none).
@@ -46,7 +49,7 @@ std::string editEstimateToml(std::string_view previous, const EstimateDocument& 
   std::size_t at = 0;
   for (const EstimateValuePlace& place : layout.values) {
     given[static_cast<std::size_t>(place.key - estimateKeys().data())] = true;
-    if (sameValue(held, document, *place.key)) continue;
+    if (!changed(held, document, *place.key)) continue;
     out.append(previous.substr(at, place.begin - at));
     out += estimateTomlValue(document, *place.key);
     at = place.end;
