@@ -77,7 +77,8 @@ constexpr std::string_view kHandWritten =
     "# 古い結果\n";
 
 // kHandWritten's estimator part with the first of each text replaced.
-std::string handWrittenWith(std::vector<std::pair<std::string_view, std::string_view>> edits) {
+std::string handWrittenWith(
+    const std::vector<std::pair<std::string_view, std::string_view>>& edits) {
   std::string text(kHandWritten.substr(0, kHandWritten.find("\n# 計算結果")));
   for (const auto& [from, to] : edits) {
     const std::size_t at = text.find(from);
