@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,7 +21,18 @@ namespace {
 using namespace usage_texts;
 
 // Long options without a short form get values above any character.
-enum OptionCode { kFormat = 256, kEncoding, kHeader, kPaper, kMargin, kText };
+enum OptionCode {
+  kFormat = 256,
+  kEncoding,
+  kHeader,
+  kPaper,
+  kMargin,
+  kText,
+  kListen,
+  kRoot,
+  kAllowHost,
+  kTimeout
+};
 
 constexpr option kTopOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -45,6 +57,15 @@ constexpr option kPrintOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+constexpr option kServeOptions[] = {
+    {"listen", required_argument, nullptr, kListen},
+    {"root", required_argument, nullptr, kRoot},
+    {"allow-host", required_argument, nullptr, kAllowHost},
+    {"timeout", required_argument, nullptr, kTimeout},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
 // One command word and what it parses.
 struct CommandWord {
   std::string_view word;
@@ -57,6 +78,7 @@ struct CommandWord {
 constexpr CommandWord kCommands[] = {
     {"calc", Command::Calc, kCalcOptions, kCalcUsage, &kCalcHelp},
     {"print", Command::Print, kPrintOptions, kPrintUsage, &kPrintHelp},
+    {"serve", Command::Serve, kServeOptions, kServeUsage, &kServeHelp},
 };
 
 const CommandWord* findCommand(std::string_view word) {
@@ -175,6 +197,39 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
     case kText:
       out->text = true;
       return true;
+    case kListen:
+      if (value.empty()) {
+        *problem = translate(N_("--listen needs ADDRESS:PORT"));
+        return false;
+      }
+      out->listen = value;
+      return true;
+    case kRoot:
+      if (value.empty()) {
+        *problem = translate(N_("--root needs a folder"));
+        return false;
+      }
+      out->root = value;
+      return true;
+    case kAllowHost:
+      if (value.empty() || value.find_first_of("/:@ ") != std::string_view::npos) {
+        *problem = problemWith(N_("--allow-host takes a host name, not '%s'"), value);
+        return false;
+      }
+      out->allowHosts.emplace_back(value);
+      return true;
+    case kTimeout: {
+      int seconds = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (ec != std::errc() || end != value.data() + value.size() || seconds < 1 ||
+          seconds > 3600) {
+        *problem =
+            problemWith(N_("--timeout must be a number of seconds from 1 to 3600, not '%s'"), value);
+        return false;
+      }
+      out->timeoutSeconds = seconds;
+      return true;
+    }
     default:
       return false;
   }
@@ -276,6 +331,10 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     if (out->command == Command::Print && out->files.empty()) {
       return usageError(error, translate(N_("print needs at least one FILE")), command->usage);
     }
+    if (out->command == Command::Serve && !out->files.empty()) {
+      return usageError(error, translate(N_("serve takes no FILE; its files are those in --root")),
+                        command->usage);
+    }
     return true;
   }
 
@@ -329,7 +388,7 @@ std::vector<std::string_view> commandWords() {
   return words;
 }
 
-int runCommandLine(int argc, char* argv[]) {
+int runCommandLine(int argc, char* argv[], CommandRunner runServe) {
   CommandLine line;
   UsageError error;
   // The help and the usage errors speak the user's language; whatever runs
@@ -355,6 +414,12 @@ int runCommandLine(int argc, char* argv[]) {
       return runCalcCommand(line);
     case Command::Print:
       return runPrintCommand(line);
+    case Command::Serve:
+      if (runServe == nullptr) {
+        writeAll(stderr, "keihi: " + translate(N_("serve is not part of this program")) + "\n");
+        return 2;
+      }
+      return runServe(line);
     case Command::Screens:
       break;
   }

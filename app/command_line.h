@@ -11,7 +11,7 @@ namespace usage_texts {
 struct HelpPage;
 }
 
-enum class Command { Screens, Calc, Print, Help, Version };
+enum class Command { Screens, Calc, Print, Serve, Help, Version };
 
 enum class ResultsFormat { Csv, Json, Xlsx };
 
@@ -38,6 +38,12 @@ struct CommandLine {
   std::optional<float> paperLayout;  // 1 B4 portrait, 2 A4 landscape
   std::optional<float> topMargin;    // 1 to 5
   bool text = false;                 // --text
+
+  // serve
+  std::string listen;                   // --listen ADDRESS:PORT; empty: the default
+  std::string root;                     // --root DIR; empty: the current folder
+  std::vector<std::string> allowHosts;  // --allow-host NAME, each time given
+  int timeoutSeconds = 10;              // --timeout: header and idle limit
 };
 
 // A usage error: what was wrong, and the usage line of the command (a
@@ -63,6 +69,10 @@ struct AcceptedOption {
 std::vector<AcceptedOption> acceptedOptions();
 std::vector<std::string_view> commandWords();
 
+// A command that lives above this layer (keihi serve), handed in by the
+// program's main.
+using CommandRunner = int (*)(const CommandLine& line);
+
 // Runs the command of the line and returns the process's exit status: 0
 // done, 1 some work failed, 2 usage error.
-int runCommandLine(int argc, char* argv[]);
+int runCommandLine(int argc, char* argv[], CommandRunner runServe = nullptr);

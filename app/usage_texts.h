@@ -27,17 +27,21 @@ struct HelpPage {
 
 inline constexpr const char* kUsage =
     N_("usage: keihi [FILE] | keihi calc [OPTIONS] [FILE...] | keihi print [OPTIONS] FILE... | "
-       "keihi --help | keihi --version\n");
+       "keihi serve [OPTIONS] | keihi --help | keihi --version\n");
 inline constexpr const char* kCalcUsage =
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
        "                  [--header en|ja] [-o OUTPUT] [FILE...]\n");
 inline constexpr const char* kPrintUsage =
     N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] FILE...\n");
+inline constexpr const char* kServeUsage =
+    N_("usage: keihi serve [--listen ADDRESS:PORT] [--root DIR] [--allow-host NAME] "
+       "[--timeout SECONDS]\n");
 
 inline constexpr const char* kHelpPieces[] = {
     N_("usage: keihi [FILE]\n"
        "       keihi calc [OPTIONS] [FILE...]\n"
        "       keihi print [OPTIONS] FILE...\n"
+       "       keihi serve [OPTIONS]\n"
        "       keihi --help | --version\n"),
     N_("\n"
        "The indirect costs (経費) of a pipeline works estimate.\n"
@@ -48,8 +52,9 @@ inline constexpr const char* kHelpPieces[] = {
        "                 a restart keeps the estimate before it as FILE~)\n"),
     N_("  keihi calc     the results of each estimate as CSV or JSON Lines, no screens\n"),
     N_("  keihi print    the report of each estimate into a .prn file and a PDF\n"),
+    N_("  keihi serve    the same estimates in a browser, over HTTP\n"),
     N_("\n"
-       "A file named calc, print or help is given as ./calc.\n"
+       "A file named calc, print, serve or help is given as ./calc.\n"
        "'keihi help COMMAND' or 'keihi COMMAND --help' describes a command.\n"
        "\n"),
     N_("  -h, --help     show this help and exit\n"),
@@ -109,6 +114,33 @@ inline constexpr const char* kPrintHelpPieces[] = {
        "report could not be written, 2 usage error or a file that cannot be read.\n"),
 };
 inline constexpr HelpPage kPrintHelp{kPrintHelpPieces};
+
+inline constexpr const char* kServeHelpPieces[] = {
+    N_("usage: keihi serve [--listen ADDRESS:PORT] [--root DIR] [--allow-host NAME]\n"
+       "                   [--timeout SECONDS]\n"),
+    N_("\n"
+       "Serves one page in Japanese with the settings, the amounts and the result\n"
+       "rows of the screens, calculated by keihi as the estimator types, the report\n"
+       "as PDF or .prn, and the estimate files (*.toml) of DIR. Prints at start the\n"
+       "address to open, with a random access token; nothing is served without it.\n"
+       "Ends on SIGTERM or SIGINT once the requests under way are done.\n"
+       "\n"),
+    N_("  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8080; port 0\n"
+       "                         takes a free one). An address other than loopback\n"
+       "                         carries everything unencrypted: put a TLS proxy in\n"
+       "                         front and keep the token to yourself\n"),
+    N_("  --root DIR             the folder of the estimate files (default: the\n"
+       "                         current folder)\n"),
+    N_("  --allow-host NAME      a host name the browser may use besides the\n"
+       "                         listening address (as many times as needed)\n"),
+    N_("  --timeout SECONDS      how long a client may take over its request\n"
+       "                         headers, or stay idle (default 10)\n"),
+    N_("  -h, --help             show this help and exit\n"),
+    N_("\n"
+       "Exit status: 0 after SIGTERM or SIGINT, 1 when it cannot start, 2 usage\n"
+       "error.\n"),
+};
+inline constexpr HelpPage kServeHelp{kServeHelpPieces};
 
 // The page in the user's language (platform/messages.h).
 inline std::string helpPageText(const HelpPage& page) {

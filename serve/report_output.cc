@@ -1,0 +1,95 @@
+#include "serve/report_output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "app/report_printing.h"
+#include "platform/failure_reason.h"
+#include "platform/pdf_module_loader.h"
+#include "platform/printer_sink.h"
+#include "platform/printer_stream.h"
+
+namespace {
+
+// Keeps the stream's bytes.
+class BytesSink : public PrinterSink {
+ public:
+  void write(std::string_view bytes) override { bytes_.append(bytes); }
+  void finishReport() override {}
+  std::string statusLine() const override { return {}; }
+
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// A folder of this process's own for the module's files: it writes a PDF
+// only as a new file, which is read back and removed at once.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char name[] = "/tmp/keihi-serve-XXXXXX";
+    if (::mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~ScratchFolder() {
+    if (!path_.empty()) ::rmdir(path_.c_str());
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool readAndRemove(const std::string& path, std::string* out, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    *error = failureReason(errno);
+    ::unlink(path.c_str());
+    return false;
+  }
+  out->clear();
+  char buffer[65536];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<size_t>(n));
+  const int readErrno = errno;
+  ::close(fd);
+  ::unlink(path.c_str());
+  if (n < 0) {
+    *error = failureReason(readErrno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string reportPrinterBytes(const Estimate& estimate, const PrintOptions& options) {
+  BytesSink sink;
+  PrinterStream printer(sink);
+  printOneReport(estimate, options, printer);
+  return std::move(sink.bytes());
+}
+
+bool reportPdf(PaperSize paper, const std::string& reportBytes, std::string* pdf,
+               std::string* error) {
+  static std::mutex mutex;
+  static ScratchFolder folder;
+  static unsigned long counter = 0;
+  const std::lock_guard lock(mutex);
+  if (folder.path().empty()) {
+    *error = "作業用のフォルダを作れません";
+    return false;
+  }
+  const std::string path = folder.path() + "/" + std::to_string(++counter) + ".pdf";
+  if (!writeReportPdfThroughModule(path, paper, reportBytes, error)) return false;
+  return readAndRemove(path, pdf, error);
+}
