@@ -42,8 +42,11 @@ nlohmann::json estimateValues(const EstimateDocument& document) {
       values[std::string(key.name)] = keyText(document, key);
       continue;
     }
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, keyNumber(document, key));
+    // Fixed notation, as an estimator types an amount; still the shortest
+    // that reads back to the same value.
+    char digits[400];
+    const auto end = std::to_chars(digits, digits + sizeof digits, keyNumber(document, key),
+                                   std::chars_format::fixed);
     values[std::string(key.name)] = std::string(digits, end.ptr);
   }
   return values;
@@ -79,6 +82,7 @@ nlohmann::json calculationAnswer(EstimateDocument& document, const nlohmann::jso
   std::string record;
   appendResultsJson(record, "", document);
   answer["record"] = nlohmann::json::parse(record, nullptr, false);
+  answer["record"].erase("source");
   return answer;
 }
 
