@@ -9,6 +9,7 @@ run_packages=(
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
   libtomlplusplus-dev libcsv-dev nlohmann-json3-dev libxlsxwriter-dev
   gettext po4a
+  libmicrohttpd-dev
 )
 # Making and checking the Debian package (scripts/package.sh).
 package_packages=(
@@ -21,6 +22,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   tmux poppler-utils procps locales time libseccomp-dev python3-openpyxl
   "${package_packages[@]}" bash-completion man-db
+  python3 chromium chromium-driver python3-selenium
 )
 # The estimators' own locales, in which the tests run the program too.
 test_locales=(ja_JP.UTF-8:UTF-8 ja_JP.eucJP:EUC-JP)
