@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/estimate_inputs.h"
+#include "estimate_file/calculate_document.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/results_json.h"
 #include "serve/result_rows.h"

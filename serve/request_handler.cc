@@ -3,8 +3,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "app/estimate_inputs.h"
 #include "app/print_options.h"
+#include "estimate_file/calculate_document.h"
 #include "estimate_file/estimate_csv.h"
 #include "estimate_file/results_csv.h"
 #include "serve/estimate_json.h"
