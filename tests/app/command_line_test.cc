@@ -149,6 +149,24 @@ TEST(CommandLineTest, OptionWordsInEitherCase) {
   EXPECT_FALSE(parse({"calc", "--format", "jso"}).ok);
 }
 
+TEST(CommandLineTest, ServeOptions) {
+  Parsed parsed = parse({"serve"});
+  ASSERT_TRUE(parsed.ok);
+  EXPECT_EQ(parsed.line.command, Command::Serve);
+  EXPECT_EQ(parsed.line.listen, "") << "the default address then";
+  EXPECT_EQ(parsed.line.timeoutSeconds, 10);
+
+  parsed = parse({"serve", "--listen", "[::1]:0", "--root=est", "--allow-host", "keihi.lan",
+                  "--allow-host=pc-12", "--timeout", "3"});
+  ASSERT_TRUE(parsed.ok) << parsed.error.problem;
+  EXPECT_EQ(parsed.line.listen, "[::1]:0");
+  EXPECT_EQ(parsed.line.root, "est");
+  EXPECT_EQ(parsed.line.allowHosts, (std::vector<std::string>{"keihi.lan", "pc-12"}));
+  EXPECT_EQ(parsed.line.timeoutSeconds, 3);
+  EXPECT_EQ(parse({"serve", "--help"}).line.command, Command::Help);
+  EXPECT_EQ(parse({"help", "serve"}).line.helpPage, &usage_texts::kServeHelp);
+}
+
 struct RefusedCase {
   std::vector<std::string> args;
   std::string problem;
@@ -190,6 +208,18 @@ TEST(CommandLineTest, UsageErrorsNameTheProblemAndTheUsage) {
       {{"calc", "--paper", "A4"}, "unknown option '--paper'", kCalcUsage},
       {{"calc", "-V"}, "unknown option '-V'", kCalcUsage},
       {{"print"}, "print needs at least one FILE", kPrintUsage},
+      {{"serve", "a.toml"}, "serve takes no FILE; its files are those in --root", kServeUsage},
+      {{"serve", "--listen", ""}, "--listen needs ADDRESS:PORT", kServeUsage},
+      {{"serve", "--root="}, "--root needs a folder", kServeUsage},
+      {{"serve", "--allow-host", "a:80"}, "--allow-host takes a host name, not 'a:80'",
+       kServeUsage},
+      {{"serve", "--timeout", "0"},
+       "--timeout must be a number of seconds from 1 to 3600, not '0'",
+       kServeUsage},
+      {{"serve", "--timeout", "5s"},
+       "--timeout must be a number of seconds from 1 to 3600, not '5s'",
+       kServeUsage},
+      {{"serve", "--text"}, "unknown option '--text'", kServeUsage},
       {{"print", "--paper", "A3", "x"}, "--paper must be B4 or A4, not 'A3'", kPrintUsage},
       {{"print", "--margin", "0", "x"},
        "--margin must be a number from 1 to 5, not '0'",
