@@ -1,6 +1,7 @@
 #include "estimate_file/estimate_keys.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -88,12 +89,18 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // Whether code page 932 encodes the character, asked of the platform's
 // encoder once per character of the basic plane: CSV names are checked at
 // a million rows a second, and a conversion per name would not keep up.
+// Several threads may ask at once: each entry is atomic (relaxed: any thread
+// that writes one writes the same answer).
 bool isEncodableCharacter(char32_t cp, std::string_view utf8) {
   enum : unsigned char { kUnknown, kYes, kNo };
-  static unsigned char known[0x10000] = {};
+  static std::atomic<unsigned char> known[0x10000];
   if (cp > 0xFFFF) return isSjisEncodable(utf8);
-  if (known[cp] == kUnknown) known[cp] = isSjisEncodable(utf8) ? kYes : kNo;
-  return known[cp] == kYes;
+  unsigned char answer = known[cp].load(std::memory_order_relaxed);
+  if (answer == kUnknown) {
+    answer = isSjisEncodable(utf8) ? kYes : kNo;
+    known[cp].store(answer, std::memory_order_relaxed);
+  }
+  return answer == kYes;
 }
 
 // Why the settings screen would refuse the name, or empty: the platform's

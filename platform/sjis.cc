@@ -45,13 +45,15 @@ class Converter {
   iconv_t cd_;
 };
 
+// An iconv descriptor keeps the state of its conversion: one per thread, so
+// that conversions on several threads (keihi serve's requests) never share one.
 Converter& toSjis() {
-  static Converter converter("CP932", "UTF-8");
+  thread_local Converter converter("CP932", "UTF-8");
   return converter;
 }
 
 Converter& fromSjis() {
-  static Converter converter("UTF-8", "CP932");
+  thread_local Converter converter("UTF-8", "CP932");
   return converter;
 }
 
