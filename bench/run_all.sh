@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" -j4 --target keihi keihi_pty_driver keihi_memory_driver keihi_bench >/dev/null
+cmake --build "$build" -j4 --target keihi keihi_pty_driver keihi_memory_driver keihi_bench \
+  keihi_serve_driver >/dev/null
 
 echo "== keihi benchmarks ($(uname -m), $(nproc) CPUs, $(date -u +%Y-%m-%dT%H:%MZ), load average $(cut -d" " -f1-3 /proc/loadavg))"
 echo
@@ -32,3 +33,6 @@ bench/run_calc_bench.sh "$build"
 echo
 echo "-- keihi calc --format xlsx beside CSV"
 bench/run_xlsx_bench.sh "$build"
+echo
+echo "-- keihi serve, loopback"
+bench/run_serve_bench.sh "$build"
