@@ -150,11 +150,10 @@ bool HttpDaemon::start(int timeoutSeconds, std::string* error) {
 
 void HttpDaemon::stop(std::chrono::seconds patience) {
   if (daemon_ == nullptr) return;
-  // The listening socket is ours: closed here, so no connection is taken any more.
-  if (MHD_quiesce_daemon(daemon_) != MHD_INVALID_SOCKET && listening_ >= 0) {
-    ::close(listening_);
-    listening_ = -1;
-  }
+  // No connection is taken any more. The listening socket stays open until
+  // the threads have ended: each takes it out of its own epoll set after
+  // this returns, and a closed one would make that fail.
+  MHD_quiesce_daemon(daemon_);
   {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, patience, [this] { return inFlight_ == 0; });
@@ -163,6 +162,10 @@ void HttpDaemon::stop(std::chrono::seconds patience) {
   changed_.notify_all();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  if (listening_ >= 0) {
+    ::close(listening_);
+    listening_ = -1;
+  }
   if (watcher_.joinable()) watcher_.join();
 }
 

@@ -1,6 +1,8 @@
 #include "serve/report_output.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,8 +36,13 @@ class BytesSink : public PrinterSink {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char name[] = "/tmp/keihi-serve-XXXXXX";
-    if (::mkdtemp(name) != nullptr) path_ = name;
+    // Memory when there is a tmpfs: the file lives for one request, and
+    // its flush to a disk would be most of the request's time.
+    struct statfs shm {};
+    const bool memory = ::statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC &&
+                        ::access("/dev/shm", W_OK) == 0;
+    std::string name = memory ? "/dev/shm/keihi-serve-XXXXXX" : "/tmp/keihi-serve-XXXXXX";
+    if (::mkdtemp(name.data()) != nullptr) path_ = name;
   }
   ~ScratchFolder() {
     if (!path_.empty()) ::rmdir(path_.c_str());
