@@ -11,6 +11,7 @@
 #include "app/calc_command.h"
 #include "app/print_command.h"
 #include "app/screens_command.h"
+#include "app/serve_program.h"
 #include "app/usage_texts.h"
 #include "platform/line_input.h"
 #include "platform/messages.h"
@@ -223,8 +224,8 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
       if (ec != std::errc() || end != value.data() + value.size() || seconds < 1 ||
           seconds > 3600) {
-        *problem =
-            problemWith(N_("--timeout must be a number of seconds from 1 to 3600, not '%s'"), value);
+        *problem = problemWith(N_("--timeout must be a number of seconds from 1 to 3600, not '%s'"),
+                               value);
         return false;
       }
       out->timeoutSeconds = seconds;
@@ -388,7 +389,7 @@ std::vector<std::string_view> commandWords() {
   return words;
 }
 
-int runCommandLine(int argc, char* argv[], CommandRunner runServe) {
+int runCommandLine(int argc, char* argv[], ServeRunner runServe) {
   CommandLine line;
   UsageError error;
   // The help and the usage errors speak the user's language; whatever runs
@@ -415,11 +416,7 @@ int runCommandLine(int argc, char* argv[], CommandRunner runServe) {
     case Command::Print:
       return runPrintCommand(line);
     case Command::Serve:
-      if (runServe == nullptr) {
-        writeAll(stderr, "keihi: " + translate(N_("serve is not part of this program")) + "\n");
-        return 2;
-      }
-      return runServe(line);
+      return runServe != nullptr ? runServe(line) : runServeProgram(argv);
     case Command::Screens:
       break;
   }

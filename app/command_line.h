@@ -69,10 +69,10 @@ struct AcceptedOption {
 std::vector<AcceptedOption> acceptedOptions();
 std::vector<std::string_view> commandWords();
 
-// A command that lives above this layer (keihi serve), handed in by the
-// program's main.
-using CommandRunner = int (*)(const CommandLine& line);
+// The command of keihi serve, which lives above this layer: keihi-serve
+// hands it in; keihi itself runs keihi-serve (runServeProgram) for it.
+using ServeRunner = int (*)(const CommandLine& line);
 
 // Runs the command of the line and returns the process's exit status: 0
 // done, 1 some work failed, 2 usage error.
-int runCommandLine(int argc, char* argv[], CommandRunner runServe = nullptr);
+int runCommandLine(int argc, char* argv[], ServeRunner runServe = nullptr);

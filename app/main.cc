@@ -8,7 +8,6 @@
 
 #include "app/command_line.h"
 #include "platform/standard_streams.h"
-#include "serve/serve_command.h"
 
 int main(int argc, char* argv[]) {
   // Before any file is opened: a closed standard descriptor would give its
@@ -26,5 +25,5 @@ int main(int argc, char* argv[]) {
   // Character handling follows the user's locale (the terminal console
   // falls back to UTF-8 itself); numbers are read and written without it.
   std::setlocale(LC_CTYPE, "");
-  return runCommandLine(argc, argv, &runServeCommand);
+  return runCommandLine(argc, argv);
 }

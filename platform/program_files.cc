@@ -5,6 +5,14 @@
 
 #include "platform/pdf_module_abi.h"
 
+namespace {
+
+// keihi serve runs as a program of its own beside the PDF module, so that
+// keihi itself never maps the HTTP library and the TLS stack it brings.
+constexpr char kServeProgramFile[] = "keihi-serve";
+
+}  // namespace
+
 // Where cmake --install puts the files, relative to the installed program's
 // folder; the build defines them from its install directories.
 #ifndef KEIHI_MODULE_FROM_PROGRAM
@@ -38,6 +46,11 @@ std::string pdfModuleDirectory() {
   const std::string path = programFile(programDirectory(), kPdfModuleFile,
                                        std::string(KEIHI_MODULE_FROM_PROGRAM "/") + kPdfModuleFile);
   return path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+}
+
+std::string serveProgramPath() {
+  return programFile(programDirectory(), kServeProgramFile,
+                     std::string(KEIHI_MODULE_FROM_PROGRAM "/") + kServeProgramFile);
 }
 
 std::string messageCatalogDirectory() {

@@ -22,6 +22,10 @@ std::string programFile(std::string_view programDir, std::string_view beside,
 // The folder of keihi-pdf.so for the running program, by programFile.
 std::string pdfModuleDirectory();
 
+// The path of keihi-serve, the program of `keihi serve`, for the running
+// program, by programFile.
+std::string serveProgramPath();
+
 // The root of the message catalogs (LANG/LC_MESSAGES/keihi.mo below it) for
 // the running program, by programFile.
 std::string messageCatalogDirectory();
