@@ -70,9 +70,14 @@ bool hostAllowed(std::string_view host, const std::vector<std::string>& names, i
 }
 
 bool originMatches(std::string_view origin, std::string_view host) {
-  constexpr std::string_view kScheme = "http://";
-  return origin.size() == kScheme.size() + host.size() && origin.starts_with(kScheme) &&
-         sameName(origin.substr(kScheme.size()), host);
+  // https when a TLS proxy in front passes the browser's Host on.
+  for (const std::string_view scheme : {"http://", "https://"}) {
+    if (origin.size() == scheme.size() + host.size() && origin.starts_with(scheme) &&
+        sameName(origin.substr(scheme.size()), host)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string_view cookieValue(std::string_view header, std::string_view name) {

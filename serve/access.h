@@ -24,7 +24,8 @@ bool sameSecret(std::string_view a, std::string_view b);
 bool hostAllowed(std::string_view host, const std::vector<std::string>& names, int port);
 
 // Whether an Origin header is this server as the browser reached it:
-// "http://" and the request's own (allowed) Host.
+// "http://" (or "https://", through a TLS proxy) and the request's own
+// (allowed) Host.
 bool originMatches(std::string_view origin, std::string_view host);
 
 // The value of a cookie in a Cookie header; empty when it is not there.

@@ -44,7 +44,10 @@ TEST(AccessTest, HostMustNameTheServerAndItsPort) {
 TEST(AccessTest, OriginMustBeThePageItself) {
   EXPECT_TRUE(originMatches("http://127.0.0.1:8080", "127.0.0.1:8080"));
   EXPECT_TRUE(originMatches("http://LOCALHOST:8080", "localhost:8080"));
-  EXPECT_FALSE(originMatches("https://127.0.0.1:8080", "127.0.0.1:8080"));
+  EXPECT_TRUE(originMatches("https://keihi.lan", "keihi.lan")) << "through a TLS proxy";
+  EXPECT_FALSE(originMatches("https://evil.example", "keihi.lan"));
+  EXPECT_FALSE(originMatches("ftp://127.0.0.1:8080", "127.0.0.1:8080"));
+  EXPECT_FALSE(originMatches("http://127.0.0.1:8080.evil", "127.0.0.1:8080"));
   EXPECT_FALSE(originMatches("http://127.0.0.1:8080/", "127.0.0.1:8080"));
   EXPECT_FALSE(originMatches("http://evil.example", "127.0.0.1:8080"));
   EXPECT_FALSE(originMatches("null", "127.0.0.1:8080"));
