@@ -1,15 +1,11 @@
 #include "serve/estimate_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 
 #include "app/estimate_store.h"
 #include "estimate_file/estimate_file.h"
+#include "estimate_file/estimate_file_lock.h"
 #include "estimate_file/estimate_toml.h"
-#include "platform/failure_reason.h"
 
 namespace {
 
@@ -17,24 +13,6 @@ constexpr std::string_view kChanged =
     "このファイルは開いた後にほかの画面か keihi で保存されています。開き直してください";
 constexpr std::string_view kExists = "同じ名前のファイルがあります";
 constexpr std::string_view kMissing = "ファイルがありません";
-
-// The whole file at path; false with errno set (ENOENT: not there).
-bool readBytes(const std::string& path, std::string* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes->clear();
-  char buffer[65536];
-  ssize_t n = 0;
-  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes->append(buffer, static_cast<std::size_t>(n));
-  }
-  const int readErrno = errno;
-  ::close(fd);
-  errno = readErrno;
-  return n == 0;
-}
 
 }  // namespace
 
@@ -57,13 +35,11 @@ FileOutcome EstimateFiles::load(std::string_view name, EstimateDocument* documen
   std::string path;
   if (!root_.resolve(name, &path, reason)) return FileOutcome::BadName;
   std::string bytes;
-  if (!readBytes(path, &bytes)) {
-    if (errno == ENOENT) {
-      *reason = kMissing;
-      return FileOutcome::Missing;
-    }
-    *reason = failureReason(errno);
-    return FileOutcome::Failed;
+  bool missing = false;
+  if (!readEstimateText(path, &bytes, &missing, reason)) return FileOutcome::Failed;
+  if (missing) {
+    *reason = kMissing;
+    return FileOutcome::Missing;
   }
   resetEstimateDocument(*document);
   if (!parseEstimateToml(bytes, document, reason)) return FileOutcome::Refused;
@@ -77,17 +53,22 @@ FileOutcome EstimateFiles::save(std::string_view name, const EstimateDocument& d
   std::string path;
   if (!root_.resolve(name, &path, reason)) return FileOutcome::BadName;
   const std::lock_guard lock(saveMutex_);
+  // The lock of `keihi FILE`: a file one holds is not saved over, and
+  // without the lock nothing is saved.
   EstimateFileLock fileLock;
-  if (fileLock.acquire(path, reason) == EstimateFileLock::Outcome::HeldElsewhere) {
-    return FileOutcome::Held;
+  switch (fileLock.acquire(path, reason)) {
+    case EstimateFileLock::Outcome::Locked:
+      break;
+    case EstimateFileLock::Outcome::HeldElsewhere:
+      return FileOutcome::Held;
+    case EstimateFileLock::Outcome::Unavailable:
+      *reason = saveFailedNotice(std::string(name), *reason);
+      return FileOutcome::Failed;
   }
-  // A lock that could not be made leaves the save to say why it fails.
   std::string bytes;
-  const bool exists = readBytes(path, &bytes);
-  if (!exists && errno != ENOENT) {
-    *reason = failureReason(errno);
-    return FileOutcome::Failed;
-  }
+  bool missing = false;
+  if (!readEstimateText(path, &bytes, &missing, reason)) return FileOutcome::Failed;
+  const bool exists = !missing;
   if (expected == "*") {
     if (exists) {
       *reason = kExists;
@@ -102,8 +83,8 @@ FileOutcome EstimateFiles::save(std::string_view name, const EstimateDocument& d
     *reason = saveFailedNotice(std::string(name), error);
     return FileOutcome::Failed;
   }
-  if (!readBytes(path, &bytes)) {
-    *reason = failureReason(errno);
+  if (!readEstimateText(path, &bytes, &missing, reason) || missing) {
+    if (missing) *reason = kMissing;
     return FileOutcome::Failed;
   }
   *version = contentVersion(bytes);
