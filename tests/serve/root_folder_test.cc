@@ -47,8 +47,8 @@ TEST(EstimateNameTest, OnlyPlainTomlNamesOfTheFolder) {
       {"a\n.toml", false},
       {"a\t.toml", false},
       {"a\x7f.toml", false},
-      {"a\xc2\x85.toml", false},   // C1 next line
-      {"\xff.toml", false},        // not UTF-8
+      {"a\xc2\x85.toml", false},         // C1 next line
+      {"\xff.toml", false},              // not UTF-8
       {"\xc0\xae\xc0\xae.toml", false},  // overlong dots
   };
   for (const NameCase& row : cases) {
@@ -86,9 +86,8 @@ TEST_F(RootFolderTest, LinksMayPointOnlyWithinTheFolder) {
     const char* name;
     bool accepted;
   } const cases[] = {
-      {"a.toml", true},         {"in.toml", true},    {"new.toml", true},
-      {"out.toml", false},      {"up.toml", false},   {"dangling.toml", false},
-      {"dir.toml", false},      {"fifo.toml", false},
+      {"a.toml", true},   {"in.toml", true},        {"new.toml", true},  {"out.toml", false},
+      {"up.toml", false}, {"dangling.toml", false}, {"dir.toml", false}, {"fifo.toml", false},
   };
   for (const Case& row : cases) {
     std::string path;
