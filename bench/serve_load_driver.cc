@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -160,6 +161,7 @@ LoadFigures calculationLoad(const Target& target, int clients, long requests) {
   const Clock::time_point start = Clock::now();
   const Clock::time_point limit = start + kPhaseLimit;
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(clients));
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
       int fd = connectTo(target.port);
@@ -198,7 +200,7 @@ void printLoad(const char* what, const LoadFigures& f) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+static int run(int argc, char* argv[]) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: keihi_serve_driver KEIHI [REQUESTS]\n");
     return 2;
@@ -253,6 +255,7 @@ int main(int argc, char* argv[]) {
 
   {
     std::vector<int> idle;
+    idle.reserve(200);
     for (int i = 0; i < 200; ++i) idle.push_back(connectTo(target.port));
     std::atomic<bool> stop{false};
     std::thread slow([&] {
@@ -297,4 +300,15 @@ int main(int argc, char* argv[]) {
               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   std::string remove = std::string("rm -rf '") + scratch + "'";
   return std::system(remove.c_str()) == 0 ? 0 : 1;
+}
+
+int main(int argc, char* argv[]) {
+  // A driver that cannot go on (out of memory, a thread that cannot start)
+  // says so rather than ending without a word.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "keihi_serve_driver: %s\n", error.what());
+    return 1;
+  }
 }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr unsigned kConnectionLimit = 1000;
-constexpr std::size_t kConnectionMemory = 128 * 1024;  // the request line and headers
+constexpr std::size_t kConnectionMemory = std::size_t{128} * 1024;  // the request line and headers
 
 // One request under way: what has come of it so far.
 struct Exchange {

@@ -42,7 +42,7 @@ while IFS='|' read -r line expected; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-keihi |calc folder help print 第2工区.toml 
+keihi |calc folder help print serve 第2工区.toml 
 keihi c|calc 
 keihi -|--help --version -V -h 
 keihi --v|--version 
@@ -59,7 +59,10 @@ keihi print --paper |A4 B4
 keihi print --paper=A|A4 
 keihi print --margin |1 2 3 4 5 
 keihi print a.toml |estimates.csv folder 第2工区.toml 
-keihi help |calc print 
+keihi help |calc print serve 
+keihi serve -|--allow-host --help --listen --root --timeout -h 
+keihi serve --root |folder 
+keihi serve |
 keihi help calc |
 keihi folder/|
 CASES

@@ -21,6 +21,7 @@ fi
 tree=$PWD/stage$prefix
 expected="bin/keihi
 lib/keihi/keihi-pdf.so
+lib/keihi/keihi-serve
 share/bash-completion/completions/keihi
 share/doc/keihi/changelog.gz
 share/doc/keihi/copyright
@@ -49,6 +50,20 @@ for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
     fail "print by $program: the status line names no PDF: $(cat print.out print.err)"
   fi
   rm -f here/keihi-*.prn here/keihi-*.pdf
+done
+
+# keihi serve runs the installed keihi-serve, never one in the current
+# folder or beside a symlink: its own check of --listen answers.
+printf '#!/bin/sh\necho wrong program\n' >here/keihi-serve
+cp here/keihi-serve links/keihi-serve
+chmod +x here/keihi-serve links/keihi-serve
+for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
+  (cd here && exec timeout "$E2E_TIMEOUT" "$program" serve --listen nowhere:1) >serve.out 2>serve.err
+  RC=$?
+  expect_status "serve by $program" 2
+  expect_same "serve by $program: the installed keihi-serve's refusal" \
+    "keihi: --listen needs an IPv4 address or an IPv6 one in brackets, not 'nowhere'" \
+    "$(head -n 1 serve.err)"
 done
 
 # An installed module that is missing, or is no shared object: the report

@@ -93,6 +93,7 @@ TEST(AccessTest, SessionTableIsBoundedDroppingTheOldest) {
 }
 
 TEST(ListenAddressTest, AddressesAndPorts) {
+  // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the rows read as the columns go
   struct Case {
     const char* text;
     bool accepted;
