@@ -56,7 +56,20 @@ class ScratchFolder {
   std::string path_;
 };
 
-bool readAndRemove(const std::string& path, std::string* out, std::string* error) {
+ScratchFolder& scratchFolder() {
+  static ScratchFolder folder;
+  return folder;
+}
+
+}  // namespace
+
+std::string scratchFilePath(std::string_view extension) {
+  static std::atomic<unsigned long> counter{0};
+  if (scratchFolder().path().empty()) return "";
+  return scratchFolder().path() + "/" + std::to_string(++counter) + std::string(extension);
+}
+
+bool takeScratchFile(const std::string& path, std::string* out, std::string* error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     *error = failureReason(errno);
@@ -77,8 +90,6 @@ bool readAndRemove(const std::string& path, std::string* out, std::string* error
   return true;
 }
 
-}  // namespace
-
 std::string reportPrinterBytes(const Estimate& estimate, const PrintOptions& options) {
   BytesSink sink;
   PrinterStream printer(sink);
@@ -89,14 +100,12 @@ std::string reportPrinterBytes(const Estimate& estimate, const PrintOptions& opt
 bool reportPdf(PaperSize paper, const std::string& reportBytes, std::string* pdf,
                std::string* error) {
   static std::mutex mutex;
-  static ScratchFolder folder;
-  static unsigned long counter = 0;
   const std::lock_guard lock(mutex);
-  if (folder.path().empty()) {
+  const std::string path = scratchFilePath(".pdf");
+  if (path.empty()) {
     *error = "作業用のフォルダを作れません";
     return false;
   }
-  const std::string path = folder.path() + "/" + std::to_string(++counter) + ".pdf";
   if (!writeReportPdfThroughModule(path, paper, reportBytes, error)) return false;
-  return readAndRemove(path, pdf, error);
+  return takeScratchFile(path, pdf, error);
 }

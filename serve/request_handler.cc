@@ -1,12 +1,14 @@
 #include "serve/request_handler.h"
 
 #include <ctime>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "app/print_options.h"
 #include "estimate_file/calculate_document.h"
 #include "estimate_file/estimate_csv.h"
 #include "estimate_file/results_csv.h"
+#include "estimate_file/results_workbook.h"
 #include "serve/estimate_json.h"
 #include "serve/form_fields.h"
 #include "serve/page_files.h"
@@ -230,10 +232,52 @@ HttpResponse printResponse(const HttpRequest& request) {
   return response;
 }
 
+// The results of an uploaded CSV as a workbook, refused rows in its own sheet.
+HttpResponse workbookResponse(const HttpRequest& request) {
+  // Japanese headings, as keihi calc writes a workbook. One at a time:
+  // libxlsxwriter is loaded at the first, and its temporary files go to
+  // the one scratch folder.
+  static std::mutex mutex;
+  const std::lock_guard lock(mutex);
+  const std::string path = scratchFilePath(".xlsx");
+  ResultsWorkbook workbook;
+  std::string reason;
+  if (path.empty() ||
+      !workbook.open(path, path.substr(0, path.rfind('/')), HeadingLanguage::Japanese, &reason)) {
+    return errorResponse(500, "xlsx を作れませんでした（" + reason + "）");
+  }
+  std::string source;
+  std::string error;
+  const bool read = readEstimateCsvText(
+      request.body,
+      [&](const CsvRow& row) {
+        source = "upload.csv:" + std::to_string(row.line);
+        std::string why(row.reason);
+        if (row.document != nullptr && calculateDocument(*row.document, &why)) {
+          workbook.addRecord(source, *row.document);
+        } else {
+          workbook.addRefusal(source, why);
+        }
+      },
+      &error);
+  if (!read) workbook.addRefusal("upload.csv", error);
+  std::string bytes;
+  if (!workbook.close(&reason) || !takeScratchFile(path, &bytes, &reason)) {
+    return errorResponse(500, "xlsx を作れませんでした（" + reason + "）");
+  }
+  HttpResponse response{200,
+                        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                        std::move(bytes),
+                        {}};
+  attach(response, downloadName(".xlsx"));
+  return response;
+}
+
 HttpResponse resultsResponse(const HttpRequest& request) {
   const std::string_view encoding = queryValue(request, "encoding");
+  if (encoding == "xlsx") return workbookResponse(request);
   if (!encoding.empty() && encoding != "utf-8" && encoding != "cp932") {
-    return errorResponse(400, "encoding は utf-8 か cp932 です");
+    return errorResponse(400, "encoding は utf-8、cp932 か xlsx です");
   }
   const bool cp932 = encoding == "cp932";
   std::string out;

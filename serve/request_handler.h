@@ -12,7 +12,7 @@
 //   GET  /api/file?name=N   {"name", "values", "version"}, ETag
 //   PUT  /api/file?name=N   {"values"} with If-Match (or If-None-Match: *)
 //   POST /api/print?format=pdf|prn  {"values"} → the report
-//   POST /api/results?encoding=utf-8|cp932  CSV of estimates → CSV of results
+//   POST /api/results?encoding=utf-8|cp932|xlsx  CSV of estimates → their results
 #pragma once
 
 #include <cstddef>

@@ -246,6 +246,7 @@ async function csvResults() {
     setStatus("csv-status", "計算できませんでした: " + (await errorText(response)), true);
     return;
   }
+  // A workbook lists its refused rows in a sheet of its own.
   const refused = JSON.parse(response.headers.get("X-Keihi-Refusals") || "[]");
   for (const row of refused) {
     const item = document.createElement("li");

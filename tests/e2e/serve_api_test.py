@@ -328,6 +328,36 @@ class CalculationTest(ServerTest):
                 self.assertEqual(refused, [{"source": "upload.csv:3",
                                             "reason": "directCost: 直接工事費が1,000円未満です"}])
 
+    def test_csv_upload_gives_the_workbook_of_keihi_calc(self):
+        try:
+            import openpyxl
+        except ImportError:
+            self.skipTest("python3-openpyxl is not installed")
+        rows = ('projectName,directCost,transportCategory\r\n'
+                '"市道１号線, 第２工区","12,000,000",1\r\n'
+                '少額,999,1\r\n'
+                '推進,35000000,2\r\n')
+        with open(os.path.join(self.scratch, "upload.csv"), "w", encoding="utf-8") as out:
+            out.write(rows)
+        status, _, _ = run_keihi(["calc", "--format", "xlsx", "--output", "calc.xlsx", "upload.csv"],
+                                 self.scratch)
+        self.assertEqual(status, 1)  # one row refused
+        status, headers, body = self.server.api("POST", "/api/results?encoding=xlsx",
+                                                rows.encode(), {"Content-Type": "text/csv"})
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["content-type"],
+                         "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")
+        with open(os.path.join(self.scratch, "served.xlsx"), "wb") as out:
+            out.write(body)
+
+        def sheets(name):
+            book = openpyxl.load_workbook(os.path.join(self.scratch, name), read_only=True)
+            return {sheet.title: [list(row) for row in sheet.iter_rows(values_only=True)]
+                    for sheet in book.worksheets}
+
+        self.assertEqual(sheets("served.xlsx"), sheets("calc.xlsx"))
+        self.assertEqual(len(sheets("served.xlsx")["読めなかった行"]), 2)
+
 
 class FilesTest(ServerTest):
     def setUp(self):
