@@ -42,8 +42,9 @@ int printFiles(const CommandLine& line) {
   PrnFileSink prn;
   ReportFilesSink files(prn);
   PrinterStream printer(files);
-  // The PDF writer is loaded while the first estimate is read.
-  printer.prepareReport();
+  // The PDF writer is loaded while the first estimate is read; nobody
+  // answers a dialogue here, so nothing is drawn ahead.
+  printer.prepareReport(false);
   InputTally tally;
   bool failed = false;
   forEachEstimate(

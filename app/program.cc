@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -43,9 +45,11 @@ FlowState directCostCheck(Flow& flow) { return checkDirectCost(flow.estimate, fl
 FlowState calculation(Flow& flow) { return runCalculation(flow.estimate, flow.console); }
 FlowState printQuestion(Flow& flow) { return askPrintQuestion(flow.console); }
 FlowState quitQuestion(Flow& flow) { return askQuitQuestion(flow.console); }
-// Yes to printing: the printer gets ready while the dialogue is answered.
+// Yes to printing: the printer gets ready while the dialogue is answered,
+// its fonts drawn ahead only when a person types the answers (answers piped
+// in come at once, and the warm-up would only delay the report).
 FlowState paperChoice(Flow& flow) {
-  flow.printer.prepareReport();
+  flow.printer.prepareReport(isatty(STDIN_FILENO) == 1);
   return choosePaper(flow.printOptions, flow.console);
 }
 FlowState marginEntry(Flow& flow) { return enterMargin(flow.printOptions, flow.console); }

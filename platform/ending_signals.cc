@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/signal_wake.h"
+
 namespace {
 
 // Default action: end the process, or end it with a core. The signals of
@@ -46,6 +48,7 @@ char removeAtEnd[PATH_MAX + 1] = {};
 void noteSignal(int signal) {
   if (pending == 0) pending = signal;
   if (holdDepth == 0 && endAtTheWait == 0) dieOf(signal);
+  wakeFromSignal();  // the wait for a key ends the program
 }
 
 sigset_t endingSet() {
@@ -85,21 +88,30 @@ void catchEndingSignals(void (*restore)()) {
   restoreStep = restore;
   endAtTheWait = restore != nullptr ? 1 : 0;
   pending = 0;
+  if (restore != nullptr) signalWakeDescriptor();  // before a handler writes to it
+  struct sigaction action {};
+  action.sa_handler = noteSignal;
+  sigemptyset(&action.sa_mask);
+  // The wait for a key wakes by the pipe of signal_wake.h; a read of a
+  // file is not cut short.
+  action.sa_flags = SA_RESTART;
+  // One call each: installed, and put back only where the signal was
+  // ignored (SIGHUP under nohup). Held meanwhile, so that an ignored signal
+  // that comes in between is dropped as before, never taken as an ending.
+  const sigset_t set = endingSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
   for (const int signal : endingSignals()) {
     Caught& entry = caught[signal];
     if (entry.on) continue;
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    if (current.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup
-    struct sigaction action {};
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    // A wait for a key with a timeout (poll) returns at once all the same;
-    // a read of a file is not cut short.
-    action.sa_flags = SA_RESTART;
     sigaction(signal, &action, &entry.previous);
-    entry.on = true;
+    if (entry.previous.sa_handler == SIG_IGN) {
+      sigaction(signal, &entry.previous, nullptr);
+    } else {
+      entry.on = true;
+    }
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void releaseEndingSignals() {

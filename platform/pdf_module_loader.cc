@@ -70,10 +70,11 @@ namespace {
 // preparePdfModule, or by the first write.
 class ProgramPdfModule {
  public:
-  void startLoading() {
+  void startLoading(bool warmUp) {
     const std::lock_guard lock(mutex_);
     if (started_) return;
     started_ = true;
+    warmUp_ = warmUp;
     // The loader takes no signals: they stay with the console's thread. A
     // fault's own signal cannot be held off, and is caught like the
     // console thread's, so that the terminal is given back before it ends
@@ -108,7 +109,7 @@ class ProgramPdfModule {
   static void* loadAndPrepare(void* self) {
     auto* program = static_cast<ProgramPdfModule*>(self);
     PdfModule module = loadPdfModule(pdfModuleDirectory());
-    if (module.prepare != nullptr) module.prepare();
+    if (program->warmUp_ && module.prepare != nullptr) module.prepare();
     const std::lock_guard lock(program->mutex_);
     program->module_ = std::move(module);
     return nullptr;
@@ -116,6 +117,7 @@ class ProgramPdfModule {
 
   std::mutex mutex_;
   bool started_ = false;
+  bool warmUp_ = false;  // set before the loader starts
   pthread_t loader_{};
   bool loaderRunning_ = false;  // only the program's thread reads or sets it
   PdfModule module_;
@@ -130,7 +132,7 @@ ProgramPdfModule& programPdfModule() {
 
 }  // namespace
 
-void preparePdfModule() { programPdfModule().startLoading(); }
+void preparePdfModule(bool warmUp) { programPdfModule().startLoading(warmUp); }
 
 void finishPdfModuleLoading() { programPdfModule().waitForLoader(); }
 

@@ -30,9 +30,12 @@ PdfModule loadPdfModule(const std::string& directory);
 bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
                         std::string_view reportBytes, std::string* error);
 
-// Starts loading and warming the module beside the program, on a thread of
-// its own, while the estimator still answers the print dialogue. Once only.
-void preparePdfModule();
+// Starts loading the module beside the program on a thread of its own, and
+// with warmUp drawing a sample with it, so that the first report finds
+// fontconfig, the font and the glyphs ready (worth it only while a person
+// answers the print dialogue; a batch run would draw the sample for
+// nothing). Once only.
+void preparePdfModule(bool warmUp);
 
 // Waits for the loading that preparePdfModule started. The program calls it
 // before it ends: once exit runs, the objects the loader uses (the module's

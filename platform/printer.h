@@ -22,9 +22,10 @@ class Printer {
   // the stream do not depend on it.
   virtual void setPaper(PaperSize /*paper*/) {}
 
-  // The estimator has asked for a report: what writes it may get ready
-  // while the print dialogue is answered.
-  virtual void prepareReport() {}
+  // A report is coming: what writes it may get ready meanwhile (while the
+  // print dialogue is answered, or the first estimate read). With warmUp,
+  // also what only pays off while a person answers (the fonts drawn once).
+  virtual void prepareReport(bool /*warmUp*/) {}
 
   // The one line the screen shows below the printing notice after a report:
   // where the report went, or why it could not be written.

@@ -20,7 +20,7 @@ class PrinterSink {
   // The paper the reports that follow are printed on.
   virtual void setPaper(PaperSize /*paper*/) {}
   // A report is on its way: get ready for it (e.g. load what writes it).
-  virtual void prepareReport() {}
+  virtual void prepareReport(bool /*warmUp*/) {}
   // One screen line: where the last finished report went, or why it could
   // not go there. Empty before the first report.
   virtual std::string statusLine() const = 0;

@@ -25,7 +25,7 @@ class PrinterStream : public Printer {
   void printText(std::string_view bytes) override;
   void printLine(std::string_view bytes) override;
   void setPaper(PaperSize paper) override { sink_.setPaper(paper); }
-  void prepareReport() override { sink_.prepareReport(); }
+  void prepareReport(bool warmUp) override { sink_.prepareReport(warmUp); }
   std::string reportStatusLine() override;
 
   int column() const { return column_; }

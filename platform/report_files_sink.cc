@@ -40,8 +40,8 @@ ReportFilesSink::~ReportFilesSink() {
   if (writesThroughModule_) finishPdfModuleLoading();
 }
 
-void ReportFilesSink::prepareReport() {
-  if (writesThroughModule_) preparePdfModule();
+void ReportFilesSink::prepareReport(bool warmUp) {
+  if (writesThroughModule_) preparePdfModule(warmUp);
 }
 
 void ReportFilesSink::write(std::string_view bytes) {

@@ -30,7 +30,7 @@ class ReportFilesSink : public PrinterSink {
   void finishReport() override;
   void setPaper(PaperSize paper) override { paper_ = paper; }
   // Starts loading the PDF module, when it is the writer.
-  void prepareReport() override;
+  void prepareReport(bool warmUp) override;
   std::string statusLine() const override { return status_; }
   // Whether the last finished report went into the .prn file and its PDF.
   bool lastReportWritten() const { return lastWritten_; }

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -20,6 +22,7 @@
 #include "platform/fault_signals.h"
 #include "platform/line_editor.h"
 #include "platform/shown_text.h"
+#include "platform/signal_wake.h"
 #include "platform/sjis.h"
 #include "platform/terminal_escapes.h"
 #include "platform/terminal_keys.h"
@@ -32,9 +35,6 @@ namespace {
 constexpr int kTextRows = 24;
 constexpr int kColumns = 80;
 constexpr int kLabelRow = kTextRows;  // the 25th row
-// How long one wait for a key lasts before the signal flag and the input's
-// state are looked at again.
-constexpr int kPollMilliseconds = 200;
 // Short, so that Esc alone is not held for ncurses' default second.
 constexpr int kEscapeDelayMilliseconds = 25;
 
@@ -50,6 +50,51 @@ TerminalConsole* liveConsole = nullptr;
 
 void closeLiveConsole() {
   if (liveConsole != nullptr) liveConsole->close();
+}
+
+// Noted by the handler of SIGWINCH, which also wakes the wait for a key;
+// acted on there, where curses may be called.
+volatile std::sig_atomic_t resizeNoted = 0;
+
+void noteResize(int /*signal*/) {
+  resizeNoted = 1;
+  wakeFromSignal();
+}
+
+// The console's own handler of a resize, set before ncurses starts (which
+// then sets none of its own for it), so that a resize wakes the wait.
+// Ctrl-Z stays ncurses' own: its handler gives the terminal back, stops and
+// draws the screen again on resume; the wait then simply goes on.
+struct ConsoleSignals {
+  bool on = false;
+  struct sigaction previousResize {};
+};
+ConsoleSignals consoleSignals;
+
+void catchConsoleSignals() {
+  if (consoleSignals.on) return;
+  struct sigaction action {};
+  action.sa_handler = noteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &consoleSignals.previousResize);
+  consoleSignals.on = true;
+}
+
+void releaseConsoleSignals() {
+  if (!consoleSignals.on) return;
+  consoleSignals.on = false;
+  sigaction(SIGWINCH, &consoleSignals.previousResize, nullptr);
+}
+
+// Blocks until the terminal has input or a handler wrote to the wake pipe;
+// at most `milliseconds` when not negative (an escape string's deadline).
+void waitForInputOrSignal(int milliseconds) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  if (::poll(fds, count, milliseconds) > 0 && (fds[1].revents & POLLIN) != 0) {
+    drainSignalWakes();
+  }
 }
 
 wchar_t firstCharacter(const std::string& text) {
@@ -114,6 +159,7 @@ bool TerminalConsole::start(std::string* error) {
   // Only noted by the handler: the terminal is restored where ncurses may
   // be called safely, by the wait for a key or at the end of a hold.
   catchEndingSignals(closeLiveConsole);
+  catchConsoleSignals();
 
   for (auto [name, kept] : {std::pair{"LINES", &screen_->linesAtStart},
                             std::pair{"COLUMNS", &screen_->columnsAtStart}}) {
@@ -129,6 +175,7 @@ bool TerminalConsole::start(std::string* error) {
   if (screen_->screen == nullptr) {
     *error = "ncurses cannot start on this terminal";
     closed_ = true;
+    releaseConsoleSignals();
     releaseEndingSignals();
     return false;
   }
@@ -137,6 +184,9 @@ bool TerminalConsole::start(std::string* error) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // No look for typed-ahead input between rows: each look flushed the
+  // rows drawn so far, a write per row; a screen now goes out whole.
+  typeahead(-1);
   set_escdelay(kEscapeDelayMilliseconds);
 
   if (has_colors() && start_color() == OK) {
@@ -158,13 +208,13 @@ bool TerminalConsole::start(std::string* error) {
   // No mouse reporting is asked for, so a mouse report can only be pasted:
   // it is dropped as the escape string it is, not taken for a key.
   keyok(KEY_MOUSE, FALSE);
-  wtimeout(screen_->text, kPollMilliseconds);
+  // Only what has come already: the wait itself is waitForInputOrSignal's.
+  wtimeout(screen_->text, 0);
 
   static const bool closesAtExit = std::atexit(closeLiveConsole) == 0;
   (void)closesAtExit;
   liveConsole = this;
 
-  refresh();
   stayOnNormalScreen();
   if (haveShellModes) {
     catchFaultSignals(STDIN_FILENO, shellModes, faultRestoreBytes(kLabelRow), STDOUT_FILENO);
@@ -196,6 +246,7 @@ void TerminalConsole::close() {
   delscreen(screen_->screen);
   screen_->screen = nullptr;
   releaseFaultSignals();
+  releaseConsoleSignals();
   releaseEndingSignals();
 }
 
@@ -324,33 +375,32 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
   EscapeDecoder& escapes = screen_->escapes;
   for (;;) {
     present();
-    int wait = kPollMilliseconds;
-    if (escapes.active()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          screen_->escapeDeadline - Clock::now());
-      wait = std::clamp(static_cast<int>(left.count()), 0, kPollMilliseconds);
-    }
-    wtimeout(screen_->text, wait);
+    // What ncurses holds or the terminal has sent, without waiting.
     wint_t input = 0;
     const int rc = wget_wch(screen_->text, &input);
     if (const int signal = pendingEndingSignal(); signal != 0) endBySignal(signal);
+    if (std::exchange(resizeNoted, 0) != 0) followResize();
     if (rc == ERR) {
       if (inputClosed()) return {Key::Read::Ended};
-      // An escape string that stopped arriving is over: dropped.
-      if (escapes.active() && Clock::now() >= screen_->escapeDeadline) {
-        escapes = {};
-        return {Key::Read::Pressed, KeyKind::Refused};
+      // Nothing to wake for but a key or a signal; an escape string under
+      // way has its deadline, after which it is over: dropped.
+      int wait = -1;
+      if (escapes.active()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            screen_->escapeDeadline - Clock::now());
+        if (left.count() <= 0) {
+          escapes = {};
+          return {Key::Read::Pressed, KeyKind::Refused};
+        }
+        wait = static_cast<int>(left.count());
       }
-      continue;  // the wait timed out or a signal broke it
+      if (resizeNoted == 0 && pendingEndingSignal() == 0) {
+        waitForInputOrSignal(wait);
+      }
+      continue;
     }
     if (rc == KEY_CODE_YES && input == KEY_RESIZE) {
-      fitUnknownSize();
-      tooSmall_ = !fitsTerminal();
-      if (tooSmall_) {
-        showSizeNotice();
-      } else {
-        redrawAll();
-      }
+      followResize();
       continue;
     }
     if (tooSmall_) {
@@ -390,6 +440,23 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
       case EscapeStep::Complete:
         return {Key::Read::Pressed, KeyKind::Refused};
     }
+  }
+}
+
+void TerminalConsole::followResize() {
+  // The size as the terminal now reports it, as ncurses' own handler would
+  // take it; then LINES and COLUMNS where the terminal does not know.
+  const TerminalSize reported = reportedTerminalSize(STDOUT_FILENO);
+  if (reported.rows > 0 && reported.columns > 0 &&
+      (reported.rows != LINES || reported.columns != COLS)) {
+    resize_term(reported.rows, reported.columns);
+  }
+  fitUnknownSize();
+  tooSmall_ = !fitsTerminal();
+  if (tooSmall_) {
+    showSizeNotice();
+  } else {
+    redrawAll();
   }
 }
 

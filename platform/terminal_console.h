@@ -70,6 +70,8 @@ class TerminalConsole : public Console {
   bool fitsTerminal() const;
   // Gives ncurses a size where the terminal reports none.
   void fitUnknownSize();
+  // After SIGWINCH or KEY_RESIZE: the new size taken, the screen drawn again.
+  void followResize();
   void showSizeNotice();
 
   // The next key, from a function key's text first, then the terminal;

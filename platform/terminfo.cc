@@ -60,15 +60,16 @@ bool canDriveTerminal(const char* term, int fd, std::string* error) {
 void stayOnNormalScreen() {
   // ncurses writes these strings at start, at endwin and on a resume. It keeps
   // its own copy of the terminal's strings, the one tigetstr returns, so the
-  // strings are emptied in place there; the bytes of rmcup go straight to the
-  // terminal, after everything ncurses has sent.
-  char* leave = tigetstr("rmcup");
+  // strings are emptied in place there: smcup first, then rmcup once endwin
+  // has sent it with the rest of its bytes, in ncurses' own order.
   char* enter = tigetstr("smcup");
-  if (isString(leave)) {
-    writeAll(leave);
-    *leave = '\0';
-  }
   if (isString(enter)) *enter = '\0';
+  // Also: until it has once left the screen and come back, ncurses sends its
+  // output at every cursor move (a write per row); from now on the next
+  // screen goes out whole.
+  endwin();
+  char* leave = tigetstr("rmcup");
+  if (isString(leave)) *leave = '\0';
   clearok(curscr, TRUE);
 }
 

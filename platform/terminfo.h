@@ -12,8 +12,9 @@ bool canDriveTerminal(const char* term, int fd, std::string* error);
 
 // Leaves the alternate screen that ncurses entered for good, so that the
 // console's screens stay in the terminal's normal screen after the program
-// ends; also keeps a later resume from Ctrl-Z from entering it again. Call
-// once after the first refresh of a new screen.
+// ends; also keeps a later resume from Ctrl-Z from entering it again. Leaves
+// curses as endwin does: the next refresh draws the whole screen. Call once,
+// as soon as the new screen is set up.
 void stayOnNormalScreen();
 
 // After endwin: the cursor to the start of the row below the given one

@@ -111,7 +111,7 @@ TEST_F(PdfModuleLoaderTest, TheStatusLineOfAMissingModuleFitsOneRow) {
 // has been warmed on another thread.
 TEST_F(PdfModuleLoaderTest, TheModuleBesideTheProgramWritesTheSamePdf) {
   ASSERT_TRUE(fs::exists(fs::path(programDirectory()) / kPdfModuleFile));
-  preparePdfModule();
+  preparePdfModule(true);
   std::string error;
   for (PaperSize paper : {PaperSize::B4Portrait, PaperSize::A4Landscape}) {
     const fs::path viaModule = dir_ / (paper == PaperSize::B4Portrait ? "b4.pdf" : "a4.pdf");
