@@ -21,6 +21,7 @@ require_built "$build/keihi" "$before/keihi" "$build/bench/keihi_pty_driver"
 build=$(realpath "$build") before=$(realpath "$before")
 command -v strace >/dev/null || { echo "needs strace" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "needs tmux" >&2; exit 1; }
+# shellcheck source=bench/tmpfs_tmpdir.sh
 source bench/tmpfs_tmpdir.sh
 dir=$(mktemp -d)
 server=keihi-quiet-bench-$$
@@ -76,7 +77,8 @@ for which in "$build" "$before"; do
   tmux -L "$server" respawn-pane -k -t 0 \
     "TERM=$term strace -o $trace -e trace=write,rt_sigaction,poll,ppoll,pselect6 $which/keihi; sleep 1000"
   # Settled: waiting for a key (a poll that may block).
-  waiting() { grep -Eq 'poll\(.*, (-1|[1-9][0-9]*)\)' "$trace"; }
+  # (A poll that blocks is written before it returns, without its end.)
+  waiting() { grep -Eq 'poll\(\[.*\], [0-9]+, (-1|[1-9])' "$trace"; }
   until [[ -s $trace ]] && waiting; do sleep 0.05; done
   settled=$(grep -c 'poll' "$trace")
   sleep 1
@@ -84,7 +86,7 @@ for which in "$build" "$before"; do
   tmux -L "$server" send-keys -t 0 C-d
   until grep -q '+++ exited' "$trace"; do sleep 0.05; done
   awk -v which="$which" -v idle="$idle" '
-    /poll\(.*, (-1|[1-9][0-9]*)\)/ && !polled { polled = 1 }
+    /poll\(\[.*\], [0-9]+, (-1|[1-9])/ && !polled { polled = 1 }
     /write\(1,/ && !polled { writes++ }
     /rt_sigaction\(/ && !polled { actions++ }
     END { printf "%s: %d writes to the first screen, %d signal actions set by then, %d wake-ups (poll) in one second of waiting\n",
