@@ -31,7 +31,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
 printf 'projectName = "工事"\ndirectCost = 12000000\n' >"$dir/one.toml"
 # A piped session: defaults, the menu, one direct cost, calculate, print B4
 # with margin 1, then quit.
-printf 'N\n1\n12000000\n計算\nY\nB\n1\nN\n' >"$dir/session.txt"
+printf 'N\n2\n12000000\n1\nY\n1\n1\nQ\n' >"$dir/session.txt"
 
 # ms NAME BUILD KIND: one run's milliseconds, in a fresh folder.
 once() {
