@@ -1,11 +1,14 @@
 #include "serve/estimate_files.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "app/estimate_store.h"
 #include "estimate_file/estimate_file.h"
 #include "estimate_file/estimate_file_lock.h"
 #include "estimate_file/estimate_toml.h"
+#include "platform/path_parts.h"
 
 namespace {
 
@@ -13,6 +16,13 @@ constexpr std::string_view kChanged =
     "このファイルは開いた後にほかの画面か keihi で保存されています。開き直してください";
 constexpr std::string_view kExists = "同じ名前のファイルがあります";
 constexpr std::string_view kMissing = "ファイルがありません";
+
+// Where the saves of path go: the file a link at path points to.
+std::string realTarget(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+  return real ? std::string(real.get()) : path;
+}
 
 }  // namespace
 
@@ -65,9 +75,16 @@ FileOutcome EstimateFiles::save(std::string_view name, const EstimateDocument& d
       *reason = saveFailedNotice(std::string(name), *reason);
       return FileOutcome::Failed;
   }
-  std::string bytes;
+  // Saved as keihi FILE saves: an edit of the text read here, so that the
+  // estimator's comments, blank lines and order stay, into the file a link
+  // points to.
+  KeptEstimateFile kept;
+  kept.target = realTarget(path);
   bool missing = false;
-  if (!readEstimateText(path, &bytes, &missing, reason)) return FileOutcome::Failed;
+  if (!readEstimateText(kept.target, &kept.text, &missing, reason, &kept.stamp)) {
+    return FileOutcome::Failed;
+  }
+  const std::string& bytes = kept.text;
   const bool exists = !missing;
   if (expected == "*") {
     if (exists) {
@@ -78,15 +95,17 @@ FileOutcome EstimateFiles::save(std::string_view name, const EstimateDocument& d
     *reason = kChanged;
     return FileOutcome::Changed;
   }
-  std::string error;
-  if (!saveEstimateFile(path, document, &error)) {
-    *reason = saveFailedNotice(std::string(name), error);
+  const EstimateSave saved = saveKeptEstimate(&kept, document);
+  if (!saved.saved) {
+    *reason = saveFailedNotice(std::string(name), saved.reason);
     return FileOutcome::Failed;
   }
-  if (!readEstimateText(path, &bytes, &missing, reason) || missing) {
-    if (missing) *reason = kMissing;
-    return FileOutcome::Failed;
+  if (!saved.divertedTo.empty()) {
+    // Changed by another program between the read above and the save: it
+    // is left as it was made, the estimate is beside it.
+    *reason = std::string(kChanged) + "（" + baseNameOf(saved.divertedTo) + " に保存しました）";
+    return FileOutcome::Changed;
   }
-  *version = contentVersion(bytes);
+  *version = contentVersion(kept.text);
   return FileOutcome::Done;
 }

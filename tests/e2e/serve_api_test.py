@@ -483,6 +483,23 @@ class FilesTest(ServerTest):
         self.assertEqual(status, 412)
         self.assertFalse(os.path.exists(os.path.join(self.root, "c.toml")))
 
+    def test_a_save_keeps_the_estimators_own_lines(self):
+        text = ("# 第２工区、担当の覚え書き\n"
+                "directCost = 12_000_000  # 設計書の直接工事費\n"
+                "\n"
+                "projectName = '市道１号線'\n")
+        self.write("a.toml", text)
+        _, _, opened = self.server.api("GET", "/api/file?name=a.toml")
+        values = dict(opened["values"], directCost="35,000,000")
+        status, _, _ = self.server.api("PUT", "/api/file?name=a.toml", {"values": values},
+                                       {"If-Match": opened["version"]})
+        self.assertEqual(status, 200)
+        with open(os.path.join(self.root, "a.toml"), encoding="utf-8") as saved:
+            lines = saved.read().splitlines()
+        self.assertEqual(lines[0], "# 第２工区、担当の覚え書き")
+        self.assertEqual(lines[1], "directCost = 35000000  # 設計書の直接工事費")
+        self.assertEqual(lines[2:4], ["", "projectName = '市道１号線'"])
+
     def test_refused_values_and_files_say_why(self):
         status, _, answer = self.server.api("PUT", "/api/file?name=a.toml",
                                             {"values": {"baseCategory": "7"}},
