@@ -13,6 +13,7 @@
 #include "app/screens_command.h"
 #include "app/serve_program.h"
 #include "app/usage_texts.h"
+#include "estimate_file/field_rules.h"
 #include "platform/line_input.h"
 #include "platform/messages.h"
 #include "platform/shown_text.h"
@@ -115,7 +116,7 @@ std::string optionProblem(int code, char* const argv[]) {
 std::optional<float> parseMargin(std::string_view text) {
   if (text.empty()) return std::nullopt;
   const NumberAnswer answer = readNumberAnswer(text, NumberWidth::Single);
-  if (answer.outcome != LineOutcome::Accepted || !(answer.value >= 1 && answer.value <= 5)) {
+  if (answer.outcome != LineOutcome::Accepted || !topMarginRefusal(answer.value).empty()) {
     return std::nullopt;
   }
   return static_cast<float>(answer.value);

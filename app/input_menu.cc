@@ -9,6 +9,7 @@
 #include "app/answer.h"
 #include "app/input_menu_texts.h"
 #include "calc/calculation.h"
+#include "estimate_file/field_rules.h"
 #include "output/formats.h"
 #include "platform/sjis.h"
 
@@ -114,7 +115,8 @@ FlowState showInputMenu(Estimate& estimate, Console& console) {
     // Every number is an amount: zero, negative and fractional ones too.
     const std::optional<double> amount = console.readNumber(item.label, NumberWidth::Double);
     if (!amount) return FlowState::End;
-    estimate.inputs.*item.field = *amount;
+    // The console reads only finite numbers, which the rule takes.
+    if (amountRefusal(*amount).empty()) estimate.inputs.*item.field = *amount;
     return FlowState::InputMenu;
   }
   return FlowState::InputMenu;

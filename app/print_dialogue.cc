@@ -6,6 +6,7 @@
 
 #include "app/answer.h"
 #include "app/flow_texts.h"
+#include "estimate_file/field_rules.h"
 
 namespace {
 
@@ -17,14 +18,14 @@ constexpr int kFinalColour = 3;            // the colour printing leaves set
 constexpr int kPrintingNoticeColour = 20;  // blinking
 constexpr int kPrintingNoticeRows = 4;     // empty rows above it
 
-// Reads a single-precision number until it lies in [lowest, highest]; an
-// entry out of range is asked again with no beep and no message.
-std::optional<float> readInRange(std::string_view prompt, float lowest, float highest,
-                                 Console& console) {
+// Reads a single-precision number until the field's rule takes it; an
+// entry it refuses is asked again with no beep and no message.
+std::optional<float> readAccepted(std::string_view prompt, std::string_view (*refusal)(double),
+                                  Console& console) {
   for (;;) {
     const std::optional<double> value = console.readNumber(prompt, NumberWidth::Single);
     if (!value) return std::nullopt;
-    if (*value >= lowest && *value <= highest) return static_cast<float>(*value);
+    if (refusal(*value).empty()) return static_cast<float>(*value);
   }
 }
 
@@ -63,7 +64,7 @@ FlowState askQuitQuestion(Console& console) {
 
 FlowState choosePaper(PrintOptions& options, Console& console) {
   console.setColor(kQuestionColour);
-  const std::optional<float> layout = readInRange(kPaperPrompt, 1, 2, console);
+  const std::optional<float> layout = readAccepted(kPaperPrompt, paperLayoutRefusal, console);
   if (!layout) return FlowState::End;
   options.paperLayout = *layout;
   return FlowState::MarginEntry;
@@ -71,7 +72,7 @@ FlowState choosePaper(PrintOptions& options, Console& console) {
 
 FlowState enterMargin(PrintOptions& options, Console& console) {
   console.setColor(kQuestionColour);
-  const std::optional<float> margin = readInRange(kMarginPrompt, 1, 5, console);
+  const std::optional<float> margin = readAccepted(kMarginPrompt, topMarginRefusal, console);
   if (!margin) return FlowState::End;
   options.topMargin = *margin;
   return FlowState::Printing;

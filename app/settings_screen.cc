@@ -1,7 +1,6 @@
 #include "app/settings_screen.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,8 @@
 
 #include "app/answer.h"
 #include "app/settings_texts.h"
+#include "calc/category.h"
+#include "estimate_file/field_rules.h"
 #include "output/formats.h"
 
 namespace {
@@ -65,21 +66,22 @@ constexpr std::array<std::string_view, 10> kKeyTexts{
     kUnusedKeyText, kUnusedKeyText, kUnusedKeyText, kUnusedKeyText, kNextScreenWord,
 };
 
-// A category entry: its commands, prompt, field and accepted range.
+// A category entry: its commands, prompt, field and number of choices.
 struct CategoryEntry {
   std::string_view number;
   std::string_view word;
   std::string_view prompt;
   Category category;
-  float lowest;
-  float highest;
+  int highest;
 };
 
 constexpr std::array<CategoryEntry, 4> kCategoryEntries{{
-    {"2", kBaseWord, kBasePrompt, &EstimateSettings::baseCategory, 1, 3},
-    {"3", kTransportWord, kTransportPrompt, &EstimateSettings::transportCategory, 1, 3},
-    {"4", kSafetyWord, kSafetyPrompt, &EstimateSettings::safetyCategory, 1, 2},
-    {"5", kEnvironmentWord, kEnvironmentPrompt, &EstimateSettings::environmentCategory, 1, 3},
+    {"2", kBaseWord, kBasePrompt, &EstimateSettings::baseCategory, kBaseCategoryCount},
+    {"3", kTransportWord, kTransportPrompt, &EstimateSettings::transportCategory,
+     kTransportCategoryCount},
+    {"4", kSafetyWord, kSafetyPrompt, &EstimateSettings::safetyCategory, kSafetyCategoryCount},
+    {"5", kEnvironmentWord, kEnvironmentPrompt, &EstimateSettings::environmentCategory,
+     kEnvironmentCategoryCount},
 }};
 
 void drawScreen(const EstimateSettings& settings, Console& console) {
@@ -120,7 +122,7 @@ FlowState enterCategory(const CategoryEntry& entry, EstimateSettings& settings, 
   for (;;) {
     const std::optional<double> value = console.readNumber(entry.prompt, NumberWidth::Single);
     if (!value) return FlowState::End;
-    if (*value >= entry.lowest && *value <= entry.highest && *value == std::floor(*value)) {
+    if (categoryRefusal(*value, entry.highest).empty()) {
       settings.*entry.category = static_cast<float>(*value);
       return FlowState::Settings;
     }
@@ -142,7 +144,8 @@ FlowState showSettingsScreen(Estimate& estimate, Console& console) {
   if (isAnyOf(*answer, {"1", kNameWord})) {
     std::optional<std::string> name = console.readText(kProjectNameLabel);
     if (!name) return FlowState::End;
-    settings.projectName = std::move(*name);
+    // A line the console took always holds a name the rule takes.
+    if (nameRefusal(*name).empty()) settings.projectName = std::move(*name);
     return FlowState::Settings;
   }
   for (const CategoryEntry& entry : kCategoryEntries) {

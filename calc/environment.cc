@@ -27,7 +27,8 @@ constexpr std::string_view kUrbanText = "* i  i=111.4*P1^-0.2334+0.5=";
 
 void computeEnvironment(Estimate& estimate) {
   CostResults& results = estimate.results;
-  const int category = categoryNumber(estimate.settings.environmentCategory, 3);
+  const int category =
+      categoryNumber(estimate.settings.environmentCategory, kEnvironmentCategoryCount);
   const double p = estimate.inputs.directCost;
   results.categories.environment = category;
   results.environment.limitApplied = false;

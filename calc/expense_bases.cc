@@ -1,5 +1,7 @@
 #include "calc/expense_bases.h"
 
+#include <iterator>
+
 #include "calc/category.h"
 
 namespace {
@@ -17,6 +19,7 @@ constexpr ExpenseBaseRule expenseBaseRules[] = {
     {false,       false},  // 2 直接工事費
     {true,        true },  // 3 直接工事費＋仮設費
 };
+static_assert(std::size(expenseBaseRules) == kBaseCategoryCount);
 // clang-format on
 
 }  // namespace
@@ -24,7 +27,7 @@ constexpr ExpenseBaseRule expenseBaseRules[] = {
 void computeExpenseBases(Estimate& estimate) {
   const CostInputs& inputs = estimate.inputs;
   CostResults& results = estimate.results;
-  results.categories.base = categoryNumber(estimate.settings.baseCategory, 3);
+  results.categories.base = categoryNumber(estimate.settings.baseCategory, kBaseCategoryCount);
   const ExpenseBaseRule& rule = expenseBaseRules[results.categories.base - 1];
   results.transportBase = rule.transportBaseHasTemporaryWorks
                               ? inputs.directCost + inputs.temporaryWorksCost

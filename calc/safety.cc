@@ -48,7 +48,8 @@ static_assert(tiersAreConsistent(safetyTableB));
 
 void computeSafety(Estimate& estimate) {
   CostResults& results = estimate.results;
-  results.categories.safety = categoryNumber(estimate.settings.safetyCategory, 2);
+  results.categories.safety =
+      categoryNumber(estimate.settings.safetyCategory, kSafetyCategoryCount);
   if (results.categories.safety == 2) {
     applyRateTiers(results.targetAmount, safetyTableB, results.safety);
   } else {

@@ -44,7 +44,8 @@ void computeSiteManagement(Estimate& estimate) {
   // leaves half a yen in it.
   results.siteManagementTarget =
       results.netConstructionCost - (estimate.inputs.secondaryProductsCost * 0.5);
-  const bool openCut = categoryNumber(estimate.settings.transportCategory, 3) == 1;
+  const bool openCut =
+      categoryNumber(estimate.settings.transportCategory, kTransportCategoryCount) == 1;
   if (openCut) {
     applyRateTiers(results.siteManagementTarget, openCutSiteManagementTable,
                    results.siteManagement);

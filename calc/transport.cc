@@ -1,6 +1,7 @@
 #include "calc/transport.h"
 
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "calc/category.h"
@@ -31,12 +32,14 @@ constexpr TransportFormula transportFormulas[] = {
     {0.0336,    " * 0.0336", 5360,       -0.1719, "*Ur  Ur= 53.6 * P ^ -0.1719 ="},
 };
 // clang-format on
+static_assert(std::size(transportFormulas) == kTransportCategoryCount);
 
 }  // namespace
 
 void computeTransport(Estimate& estimate) {
   CostResults& results = estimate.results;
-  results.categories.transport = categoryNumber(estimate.settings.transportCategory, 3);
+  results.categories.transport =
+      categoryNumber(estimate.settings.transportCategory, kTransportCategoryCount);
   const TransportFormula& formula = transportFormulas[results.categories.transport - 1];
   const double p = results.transportBase;
 

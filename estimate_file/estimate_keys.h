@@ -1,6 +1,6 @@
 // The keys of an estimate file and of the CSV columns: one row per field,
-// named exactly as the record's field, and the one validation that TOML and
-// CSV reading share.
+// named exactly as the record's field, set through the field's one rule
+// (field_rules.h), as TOML and CSV reading both do.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +24,7 @@ struct EstimateKey {
   std::string_view label;    // the Japanese column name: the comment's first words
   std::string_view comment;  // 日本語の短い説明, written above the key
   ValueKind kind;
-  int highest;  // Category only: the largest choice
+  int highest;  // Category only: the largest choice (calc/category.h)
   // The field within a document; exactly the one of the key's kind is set.
   std::string* (*text)(EstimateDocument&);
   float* (*single)(EstimateDocument&);  // Category, Paper, Margin
@@ -49,22 +49,22 @@ const EstimateKey* findEstimateKeyByHeading(std::string_view heading);
 inline constexpr std::string_view kNotText = "文字列でなければなりません";
 inline constexpr std::string_view kNotNumber = "数でなければなりません";
 
-// Sets a Text key; false with the reason (Japanese, no key or line) when the
-// settings screen would refuse the name: not Shift-JIS encodable, a control
-// character, more than 255 Shift-JIS bytes. Nothing changes on refusal.
+// Sets a Text key; false with nameRefusal's reason (Japanese, no key or
+// line) when the name breaks the name's rule. Nothing changes on refusal.
 bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                 std::string* reason);
 
-// Sets a numeric key; false with the reason when the value is not finite, a
-// category is not a whole number in its range, or a paper or margin lies
-// outside what the print dialogue takes. -0 is stored as 0.
+// Sets a numeric key; false with the reason of the field's rule
+// (field_rules.h) when the value breaks it. -0 is stored as 0.
 bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double value,
                   std::string* reason);
 
-// Sets any key from the text of a CSV field: the name as it is, a number in
-// plain decimal notation (an optional sign, digits with an optional point and
-// exponent; thousands separators "35,000,000" allowed in the whole part,
-// blanks around it ignored). An empty field takes the key's default.
+// Sets any key from the text of a CSV field. The name is taken whole, as a
+// quoted typed answer is. A number is read as the screens read a typed
+// answer of the same text (readNumberAnswer: blanks around it, full-width
+// digits, an exponent with E or D), single precision but for amounts; in
+// addition, thousands separators "35,000,000" may group its whole part, and
+// an empty (or blank) field takes the key's default.
 bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                     std::string* reason);
 

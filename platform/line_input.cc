@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 
@@ -153,15 +154,38 @@ std::optional<T> roundTo(const Decimal& number) {
 
 }  // namespace
 
+TextFault textFault(std::string_view text, int width) {
+  bool unencodable = false;
+  int columns = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+      if (isControlCharacter(byte)) return TextFault::ControlCharacter;
+      ++columns;
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    const char32_t cp = nextCodePoint(text, pos);
+    if (cp == kInvalidCodePoint) {
+      unencodable = true;  // one byte on: a control character after it still counts
+      continue;
+    }
+    if (isControlCharacter(cp)) return TextFault::ControlCharacter;
+    // iconv drops the tag characters U+E0000 to U+E007F without an error;
+    // the encoder refuses a character that would leave no bytes.
+    if (!unencodable && !isSjisEncodableCharacter(cp, text.substr(start, pos - start))) {
+      unencodable = true;
+    }
+    columns += sjisWidth(cp);
+  }
+  if (unencodable) return TextFault::NotEncodable;
+  return columns > width ? TextFault::TooLong : TextFault::None;
+}
+
 bool isReadableLine(std::string_view line) {
-  const int width = sjisWidth(line);
-  if (width > kMaxLineWidth) return false;
-  // iconv drops the tag characters U+E0000 to U+E007F without an error: a
-  // character that reaches the printer as fewer bytes than its columns is
-  // one that code page 932 cannot encode.
-  const std::optional<std::string> sjis = encodeSjis(line);
-  return sjis && sjis->size() == static_cast<std::size_t>(width) &&
-         !hasControlCharacters(skipLeadingBlanks(line));
+  const std::string_view text = skipLeadingBlanks(line);
+  const int leading = sjisWidth(line.substr(0, line.size() - text.size()));
+  return textFault(text, kMaxLineWidth - leading) == TextFault::None;
 }
 
 TextAnswer readTextAnswer(std::string_view line) {
@@ -180,7 +204,7 @@ TextAnswer readTextAnswer(std::string_view line) {
   return {LineOutcome::Accepted, std::string(dropTrailingBlanks(text))};
 }
 
-NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width) {
+NumberAnswer line_input_detail::readNumberAnswerInFull(std::string_view line, NumberWidth width) {
   if (!isReadableLine(line)) return {};
   const std::string text = plainDigitsAndSigns(dropTrailingBlanks(skipLeadingBlanks(line)));
   if (text.empty()) return {LineOutcome::Accepted, 0.0};

@@ -8,6 +8,8 @@
 // (leading tabs are blanks; a tab anywhere else is a control character).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,7 +36,16 @@ struct NumberAnswer {
   double value = 0;  // when accepted; a single-precision value widened
 };
 
-// Whether the line may be read at all (length, encoding, control characters).
+// Why a text may not be held, typed or printed, in the order they are
+// found: a control character (a tab too), then a character code page 932
+// cannot encode (or bytes that are not UTF-8), then more Shift-JIS bytes
+// than the width allows. The one rule of a project name wherever it comes
+// from; one pass, without a conversion for ASCII.
+enum class TextFault { None, ControlCharacter, NotEncodable, TooLong };
+TextFault textFault(std::string_view text, int width = kMaxLineWidth);
+
+// Whether the line may be read at all: textFault of the line with its
+// leading blanks (tabs too) counted as columns but not as control characters.
 bool isReadableLine(std::string_view line);
 
 // Text: leading spaces, tabs and full-width spaces skipped, trailing spaces
@@ -52,4 +63,44 @@ TextAnswer readTextAnswer(std::string_view line);
 // rounded to the width; a single above the largest finite float, or a double
 // that rounds beyond the largest finite double, is TooLarge. Values too small
 // for the width become 0, and zero has no sign.
-NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width);
+inline NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width);
+
+namespace line_input_detail {
+
+NumberAnswer readNumberAnswerInFull(std::string_view line, NumberWidth width);
+
+// The answer of most lines, and of nearly every CSV amount, read inline
+// without the full path's conversions: ASCII blanks, an optional sign and up
+// to 15 digits. Every such number is exactly a double and its float the
+// correctly rounded one, so the value is the full path's; false for
+// anything else, which takes that path.
+inline bool readPlainWholeNumber(std::string_view line, double* value) {
+  if (line.size() > static_cast<std::size_t>(kMaxLineWidth)) return false;
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+  while (end > begin && line[end - 1] == ' ') --end;
+  const bool negative = begin < end && line[begin] == '-';
+  if (begin < end && (line[begin] == '-' || line[begin] == '+')) ++begin;
+  if (begin == end || end - begin > 15) return false;
+  std::int64_t whole = 0;
+  for (std::size_t pos = begin; pos < end; ++pos) {
+    const unsigned digit = static_cast<unsigned char>(line[pos]) - unsigned{'0'};
+    if (digit > 9) return false;
+    whole = whole * 10 + digit;
+  }
+  // Zero has no sign.
+  *value = negative && whole != 0 ? -static_cast<double>(whole) : static_cast<double>(whole);
+  return true;
+}
+
+}  // namespace line_input_detail
+
+inline NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width) {
+  double whole = 0;
+  if (line_input_detail::readPlainWholeNumber(line, &whole)) {
+    return {LineOutcome::Accepted,
+            width == NumberWidth::Single ? static_cast<float>(whole) : whole};
+  }
+  return line_input_detail::readNumberAnswerInFull(line, width);
+}

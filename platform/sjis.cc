@@ -4,13 +4,14 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/utf8.h"
 
 namespace {
 
-// One conversion descriptor per direction, opened on first use. The program
-// has one thread, so the descriptors' shift state is never shared.
+// One conversion descriptor per direction and thread, opened on first use:
+// a descriptor keeps shift state, so no two threads may share one.
 // iconv_open reports failure as (iconv_t)-1.
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 
@@ -108,6 +109,22 @@ int sjisWidth(std::string_view utf8) {
 }
 
 bool isSjisEncodable(std::string_view utf8) { return encodeSjis(utf8).has_value(); }
+
+bool isSjisEncodableCharacter(char32_t cp, std::string_view utf8) {
+  if (cp < 0x80) return true;
+  if (cp > 0xFFFF) return isSjisEncodable(utf8);
+  // Two bits a character: known, and encodable.
+  thread_local std::array<std::uint64_t, 0x10000 / 64> known{};
+  thread_local std::array<std::uint64_t, 0x10000 / 64> encodable{};
+  const std::uint64_t bit = std::uint64_t{1} << (cp % 64);
+  std::uint64_t& isKnown = known[cp / 64];
+  std::uint64_t& isEncodable = encodable[cp / 64];
+  if ((isKnown & bit) == 0) {
+    isKnown |= bit;
+    if (isSjisEncodable(utf8)) isEncodable |= bit;
+  }
+  return (isEncodable & bit) != 0;
+}
 
 bool hasControlCharacters(std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {

@@ -41,5 +41,10 @@ int sjisWidth(char32_t cp);
 // Whether code page 932 can encode every character of the UTF-8 text.
 bool isSjisEncodable(std::string_view utf8);
 
+// Whether code page 932 encodes the one character cp, whose UTF-8 bytes are
+// utf8. Asked of iconv once per character of the basic plane in each thread
+// (a memo of its own per thread), so a check per character stays cheap.
+bool isSjisEncodableCharacter(char32_t cp, std::string_view utf8);
+
 // Whether the text holds a C0 or C1 control character or DEL (a tab too).
 bool hasControlCharacters(std::string_view utf8);

@@ -233,6 +233,25 @@ TEST(ReadNumberAnswer, AgreesWithStrtodAndStrtofOnRandomDecimals) {
   }
 }
 
+// Plain whole numbers are read inline; a leading full-width space, a blank
+// like any other, sends the same number down the full path, which must
+// agree to the bit (and on zero's sign) at either width.
+TEST(ReadNumberAnswer, PlainWholeNumbersAgreeWithTheFullPath) {
+  for (const char* line :
+       {"0", "-0", "+0", "7", " 42 ", "\t-16777217", "16777217", "+999999999999999",
+        "-999999999999999", "9999999999999999", "123456789012345", "000000000000001"}) {
+    SCOPED_TRACE(line);
+    for (const NumberWidth width : {kSingle, kDouble}) {
+      const NumberAnswer plain = readNumberAnswer(line, width);
+      const NumberAnswer full = readNumberAnswer(std::string("\u3000") + line, width);
+      ASSERT_EQ(plain.outcome, kAccepted);
+      ASSERT_EQ(full.outcome, kAccepted);
+      EXPECT_EQ(plain.value, full.value);
+      EXPECT_EQ(std::signbit(plain.value), std::signbit(full.value));
+    }
+  }
+}
+
 TEST(ReadNumberAnswer, AppliesTheLineLimitsToo) {
   EXPECT_EQ(readNumberAnswer(std::string(255, '0'), kDouble).outcome, kAccepted);
   EXPECT_EQ(readNumberAnswer(std::string(256, '0'), kDouble).outcome, kRefused);
