@@ -33,7 +33,8 @@ enum OptionCode {
   kListen,
   kRoot,
   kAllowHost,
-  kTimeout
+  kTimeout,
+  kCombine
 };
 
 constexpr option kTopOptions[] = {
@@ -52,11 +53,9 @@ constexpr option kCalcOptions[] = {
 };
 
 constexpr option kPrintOptions[] = {
-    {"paper", required_argument, nullptr, kPaper},
-    {"margin", required_argument, nullptr, kMargin},
-    {"text", no_argument, nullptr, kText},
-    {"help", no_argument, nullptr, 'h'},
-    {nullptr, 0, nullptr, 0},
+    {"paper", required_argument, nullptr, kPaper}, {"margin", required_argument, nullptr, kMargin},
+    {"text", no_argument, nullptr, kText},         {"combine", no_argument, nullptr, kCombine},
+    {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0},
 };
 
 constexpr option kServeOptions[] = {
@@ -195,6 +194,9 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
         *problem = problemWith(N_("--margin must be a number from 1 to 5, not '%s'"), value);
         return false;
       }
+      return true;
+    case kCombine:
+      out->combine = true;
       return true;
     case kText:
       out->text = true;

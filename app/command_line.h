@@ -38,6 +38,7 @@ struct CommandLine {
   std::optional<float> paperLayout;  // 1 B4 portrait, 2 A4 landscape
   std::optional<float> topMargin;    // 1 to 5
   bool text = false;                 // --text
+  bool combine = false;              // --combine: also one PDF of every report
 
   // serve
   std::string listen;                   // --listen ADDRESS:PORT; empty: the default

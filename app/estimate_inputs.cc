@@ -36,7 +36,7 @@ bool isWorkbookName(std::string_view name) {
 
 class InputReader {
  public:
-  InputReader(const EstimateHandler& onEstimate, InputTally* tally, const RefusalHandler& onRefusal)
+  InputReader(const OriginHandler& onEstimate, InputTally* tally, const RefusalHandler& onRefusal)
       : onEstimate_(onEstimate), onRefusal_(onRefusal), tally_(tally) {}
 
   bool stopped() const { return stopped_; }
@@ -63,6 +63,7 @@ class InputReader {
       ++tally_->refused;
       return;
     }
+    origin_ = {path, 0};
     take(shownText(path), work_);
   }
 
@@ -91,6 +92,7 @@ class InputReader {
             ++tally_->refused;
             return;
           }
+          origin_ = {path, row.line};
           take(source_, *row.document);
         },
         &error);
@@ -121,10 +123,11 @@ class InputReader {
       ++tally_->refused;
       return;
     }
-    if (!onEstimate_(source, document)) stopped_ = true;
+    if (!onEstimate_(origin_, source, document)) stopped_ = true;
   }
 
-  const EstimateHandler& onEstimate_;
+  const OriginHandler& onEstimate_;
+  EstimateOrigin origin_;
   const RefusalHandler& onRefusal_;
   bool stopped_ = false;
   InputTally* tally_;
@@ -137,6 +140,17 @@ class InputReader {
 
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
                      InputTally* tally, const RefusalHandler& onRefusal) {
+  forEachEstimateWithOrigin(
+      files,
+      [&](const EstimateOrigin&, std::string_view source, const EstimateDocument& document) {
+        return onEstimate(source, document);
+      },
+      tally, onRefusal);
+}
+
+void forEachEstimateWithOrigin(const std::vector<std::string>& files,
+                               const OriginHandler& onEstimate, InputTally* tally,
+                               const RefusalHandler& onRefusal) {
   InputReader reader(onEstimate, tally, onRefusal);
   for (const std::string& file : files) {
     if (reader.stopped()) break;

@@ -28,11 +28,26 @@ using EstimateHandler =
 // written to standard error (a file that cannot be read: the file's name).
 using RefusalHandler = std::function<void(std::string_view source, std::string_view reason)>;
 
+// Where one estimate came from, as given on the command line.
+struct EstimateOrigin {
+  std::string_view file;  // "-" for standard input
+  long line = 0;          // the CSV row's first line; 0 for an estimate file
+};
+
+// An EstimateHandler that is also told the origin.
+using OriginHandler = std::function<bool(const EstimateOrigin& origin, std::string_view source,
+                                         const EstimateDocument& document)>;
+
 // Reads every input in order, calculates each estimate and hands over those
 // that the screens would calculate; writes the refusals to standard error
 // and hands them to onRefusal when given.
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
                      InputTally* tally, const RefusalHandler& onRefusal = {});
+
+// The same, each estimate handed over with its origin.
+void forEachEstimateWithOrigin(const std::vector<std::string>& files,
+                               const OriginHandler& onEstimate, InputTally* tally,
+                               const RefusalHandler& onRefusal = {});
 
 // Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
 // reason that begins with its line) to standard error, in its shownText

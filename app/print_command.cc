@@ -12,6 +12,7 @@
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
 #include "platform/report_files_sink.h"
+#include "platform/report_pdf_path.h"
 
 namespace {
 
@@ -36,24 +37,41 @@ int printText(const CommandLine& line) {
   return inputExitStatus(tally, !flushStandardOutput(out));
 }
 
+// The files of a report of this origin: named after the estimate's file,
+// a CSV row's PDF after its line too.
+ReportSource reportSourceOf(const EstimateOrigin& origin, std::string_view source) {
+  ReportSource report;
+  report.stem = reportStem(origin.file);
+  if (origin.line > 0) report.pdfTag = "L" + std::to_string(origin.line);
+  report.subject = source;
+  return report;
+}
+
 int printFiles(const CommandLine& line) {
   OutputBuffer out(STDOUT_FILENO);
   catchEndingSignals(nullptr);
   PrnFileSink prn;
   ReportFilesSink files(prn);
   PrinterStream printer(files);
+  if (line.combine) files.keepReports();
   // The PDF writer is loaded while the first estimate is read; nobody
   // answers a dialogue here, so nothing is drawn ahead.
   printer.prepareReport(false);
   InputTally tally;
   bool failed = false;
-  forEachEstimate(
+  forEachEstimateWithOrigin(
       line.files,
-      [&](std::string_view, const EstimateDocument& document) {
+      [&](const EstimateOrigin& origin, std::string_view source, const EstimateDocument& document) {
         // A signal that would end the run waits until the report's files
         // are whole (or gone).
         const EndingSignalHold hold;
-        out.text() += printOneReport(document.estimate, printOptions(line, document), printer);
+        printer.setReportSource(reportSourceOf(origin, source));
+        const std::string status =
+            printOneReport(document.estimate, printOptions(line, document), printer);
+        // The status line names the estimate it is of: SOURCE: 印刷先: ...
+        out.text() += source;
+        out.text() += ": ";
+        out.text() += std::string_view(status).substr(status.find_first_not_of(' '));
         out.text() += '\n';
         // The status line is the only news of the report: out at once.
         out.flush();
@@ -61,6 +79,14 @@ int printFiles(const CommandLine& line) {
         return true;
       },
       &tally);
+  if (line.combine) {
+    const EndingSignalHold hold;
+    const std::string combined = files.writeCombinedPdf();
+    if (!combined.empty()) {
+      out.text() += combined + '\n';
+      if (combined.find("PDFなし") != std::string::npos) failed = true;
+    }
+  }
   return inputExitStatus(tally, !flushStandardOutput(out) || failed);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/printer_stream.h"
 #include "platform/prn_file_sink.h"
 #include "platform/report_files_sink.h"
+#include "platform/report_pdf_path.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int runScreens(EstimateStore* store) {
   PrnFileSink prn;
   ReportFilesSink files(prn);
   PrinterStream printer(files);
+  // keihi FILE names its reports after FILE; bare keihi keeps "keihi".
+  if (store != nullptr) printer.setReportSource({reportStem(store->name), "", store->name});
   runProgram(*console, printer, store);
   return console->finishOutput() ? 0 : 1;
 }

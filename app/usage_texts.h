@@ -32,7 +32,7 @@ inline constexpr const char* kCalcUsage =
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
        "                  [--header en|ja] [-o OUTPUT] [FILE...]\n");
 inline constexpr const char* kPrintUsage =
-    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] FILE...\n");
+    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] [--combine] FILE...\n");
 inline constexpr const char* kServeUsage =
     N_("usage: keihi serve [--listen ADDRESS:PORT] [--root DIR] [--allow-host NAME] "
        "[--timeout SECONDS]\n");
@@ -96,18 +96,20 @@ inline constexpr const char* kCalcHelpPieces[] = {
 inline constexpr HelpPage kCalcHelp{kCalcHelpPieces};
 
 inline constexpr const char* kPrintHelpPieces[] = {
-    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] FILE...\n"),
+    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] [--combine] FILE...\n"),
     N_("\n"
        "Prints the report of each estimate, byte for byte as the screens print it,\n"
-       "into one keihi-YYYYMMDD-HHMMSS.prn file for the run and a PDF per report in\n"
-       "the current directory, and writes each report's status line to standard\n"
-       "output. FILE is an estimate file, or CSV (.csv, or - for standard input) as\n"
-       "for 'keihi calc'.\n"
+       "into a printer file named after FILE (STEM-YYYYMMDD-HHMMSS.prn) and a PDF per\n"
+       "report beside it (STEM-YYYYMMDD-HHMMSS-1.pdf; -L12.pdf for line 12 of a CSV)\n"
+       "in the current directory, and writes each report's status line, after its\n"
+       "source, to standard output. FILE is an estimate file, or CSV (.csv, or - for\n"
+       "standard input) as for 'keihi calc'.\n"
        "\n"),
     N_("  --paper B4|A4   B4 portrait or A4 landscape (default: the file's, else B4)\n"),
     N_("  --margin 1..5   the top margin in lines (default: the file's, else 1)\n"),
     N_("  --text          write the reports as UTF-8 text to standard output instead\n"
        "                  of files\n"),
+    N_("  --combine       also write one PDF of every report, in input order\n"),
     N_("  -h, --help      show this help and exit\n"),
     N_("\n"
        "Exit status: 0 every report written, 1 some estimate was refused or some\n"

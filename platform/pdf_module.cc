@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pdf_module_abi.h"
 #include "platform/pdf_report.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// The font map that keihi_pdf_prepare_v1 filled, handed to the thread of the
+// The font map that keihi_pdf_prepare_v2 filled, handed to the thread of the
 // first write: pango's default font map is one per thread.
 PangoFontMap* preparedFontMap = nullptr;
 bool fontMapHandedOver = false;
@@ -44,7 +45,7 @@ std::string sampleReport() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void keihi_pdf_prepare_v1() {
+extern "C" __attribute__((visibility("default"))) void keihi_pdf_prepare_v2() {
   if (preparedFontMap != nullptr) return;
   // The calling thread's own font map, which the first write then takes
   // over: fontconfig's configuration and caches, the font at the size of
@@ -60,19 +61,24 @@ extern "C" __attribute__((visibility("default"))) void keihi_pdf_prepare_v1() {
   preparedFontMap = fontMap;
 }
 
-extern "C" __attribute__((visibility("default"))) int keihi_pdf_write_report_v1(
-    const char* path, int paper, const char* bytes, std::size_t size, KeihiPdfErrorSink sink,
-    void* context) {
+extern "C" __attribute__((visibility("default"))) int keihi_pdf_write_document_v2(
+    const KeihiPdfDocument* document, KeihiPdfErrorSink sink, void* context) {
   if (preparedFontMap != nullptr && !fontMapHandedOver) {
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(preparedFontMap));
     fontMapHandedOver = true;
   }
   std::string error;
-  if (paper != static_cast<int>(PaperSize::B4Portrait) &&
-      paper != static_cast<int>(PaperSize::A4Landscape)) {
-    error = "unknown paper";
-  } else if (writeReportPdf(path, static_cast<PaperSize>(paper), std::string_view(bytes, size),
-                            &error)) {
+  std::vector<PdfPage> pages;
+  for (std::size_t i = 0; i < document->pageCount && error.empty(); ++i) {
+    const KeihiPdfPage& page = document->pages[i];
+    if (page.paper != static_cast<int>(PaperSize::B4Portrait) &&
+        page.paper != static_cast<int>(PaperSize::A4Landscape)) {
+      error = "unknown paper";
+    }
+    pages.push_back({static_cast<PaperSize>(page.paper), std::string_view(page.bytes, page.size)});
+  }
+  if (error.empty() &&
+      writeReportsPdf(document->path, pages, {document->title, document->subject}, &error)) {
     return 1;
   }
   sink(context, error.data(), error.size());

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "platform/fault_signals.h"
 #include "platform/program_files.h"
@@ -41,7 +42,7 @@ PdfModule loadPdfModule(const std::string& directory) {
     module.error = kPdfModuleUnusable;
     return module;
   }
-  module.write = reinterpret_cast<KeihiPdfWriteReport>(::dlsym(handle, kPdfWriteReportSymbol));
+  module.write = reinterpret_cast<KeihiPdfWriteDocument>(::dlsym(handle, kPdfWriteDocumentSymbol));
   module.prepare = reinterpret_cast<KeihiPdfPrepare>(::dlsym(handle, kPdfPrepareSymbol));
   if (module.write == nullptr || module.prepare == nullptr) {
     module.write = nullptr;
@@ -51,8 +52,9 @@ PdfModule loadPdfModule(const std::string& directory) {
   return module;
 }
 
-bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
-                        std::string_view reportBytes, std::string* error) {
+bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
+                         std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                         std::string* error) {
   if (module.write == nullptr) {
     *error = module.error;
     return false;
@@ -60,8 +62,21 @@ bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperS
   auto takeError = [](void* context, const char* text, std::size_t size) {
     static_cast<std::string*>(context)->assign(text, size);
   };
-  return module.write(path.c_str(), static_cast<int>(paper), reportBytes.data(), reportBytes.size(),
-                      takeError, error) != 0;
+  std::vector<KeihiPdfPage> abiPages;
+  abiPages.reserve(pages.size());
+  for (const PdfPage& page : pages) {
+    abiPages.push_back(
+        {static_cast<int>(page.paper), page.reportBytes.data(), page.reportBytes.size()});
+  }
+  const KeihiPdfDocument document{path.c_str(), metadata.title.c_str(), metadata.subject.c_str(),
+                                  abiPages.data(), abiPages.size()};
+  return module.write(&document, takeError, error) != 0;
+}
+
+bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
+                        std::string_view reportBytes, std::string* error) {
+  const PdfPage page{paper, reportBytes};
+  return writeReportsPdfWith(module, path, std::span(&page, 1), PdfMetadata{}, error);
 }
 
 namespace {
@@ -139,4 +154,9 @@ void finishPdfModuleLoading() { programPdfModule().waitForLoader(); }
 bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
                                  std::string_view reportBytes, std::string* error) {
   return writeReportPdfWith(programPdfModule().loaded(), path, paper, reportBytes, error);
+}
+
+bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,
+                                  const PdfMetadata& metadata, std::string* error) {
+  return writeReportsPdfWith(programPdfModule().loaded(), path, pages, metadata, error);
 }

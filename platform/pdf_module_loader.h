@@ -4,15 +4,17 @@
 // map the PDF stack.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/paper_size.h"
+#include "platform/pdf_document.h"
 #include "platform/pdf_module_abi.h"
 
 // What loading the module found.
 struct PdfModule {
-  KeihiPdfWriteReport write = nullptr;  // nullptr: not loaded
+  KeihiPdfWriteDocument write = nullptr;  // nullptr: not loaded
   KeihiPdfPrepare prepare = nullptr;
   std::string error;  // why not: short, for the report's status line
 };
@@ -29,6 +31,10 @@ PdfModule loadPdfModule(const std::string& directory);
 // false and the reason when the module could not be loaded.
 bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
                         std::string_view reportBytes, std::string* error);
+// The reports as the pages of one PDF, with its document information.
+bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
+                         std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                         std::string* error);
 
 // Starts loading the module beside the program on a thread of its own, and
 // with warmUp drawing a sample with it, so that the first report finds
@@ -46,3 +52,6 @@ void finishPdfModuleLoading();
 // preparePdfModule did not, or waits for that to finish.
 bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
                                  std::string_view reportBytes, std::string* error);
+// The same for the pages of one PDF and its document information.
+bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,
+                                  const PdfMetadata& metadata, std::string* error);

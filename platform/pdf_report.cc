@@ -233,20 +233,22 @@ void drawText(cairo_t* cr, PangoContext* context, const PdfPageGrid& grid, const
   g_list_free(items);
 }
 
-bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string* pdf,
-               std::string* error) {
-  int columns = kPdfGridColumns;
-  for (const GridLine& line : lines) columns = std::max(columns, line.columns);
-  const int rows = std::max(pdfGridRows(paper), static_cast<int>(lines.size()));
-  const PdfPageGrid grid = pdfPageGrid(paper, columns, rows);
+// One page: a report's lines on its paper.
+struct PageLines {
+  PaperSize paper = PaperSize::B4Portrait;
+  std::vector<GridLine> lines;
+};
 
-  const OwnedSurface surface(
-      cairo_pdf_surface_create_for_stream(appendToString, pdf, grid.pageWidth, grid.pageHeight));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "keihi report");
-  const OwnedCairo cr(cairo_create(surface.get()));
-  const OwnedObject contextObject(pango_cairo_create_context(cr.get()));
-  auto* context = static_cast<PangoContext*>(contextObject.get());
-  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+PdfPageGrid gridOf(const PageLines& page) {
+  int columns = kPdfGridColumns;
+  for (const GridLine& line : page.lines) columns = std::max(columns, line.columns);
+  const int rows = std::max(pdfGridRows(page.paper), static_cast<int>(page.lines.size()));
+  return pdfPageGrid(page.paper, columns, rows);
+}
+
+// Draws the page and ends it; false when the font is not the report's.
+bool drawPage(cairo_t* cr, PangoContext* context, const PageLines& page, std::string* error) {
+  const PdfPageGrid grid = gridOf(page);
   const OwnedFontDescription font(pango_font_description_new());
   pango_font_description_set_family(font.get(), kFontFamily);
   pango_font_description_set_absolute_size(font.get(), grid.fontSize * PANGO_SCALE);
@@ -263,15 +265,43 @@ bool renderPdf(PaperSize paper, const std::vector<GridLine>& lines, std::string*
   const double ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
   const double descent = pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
 
-  cairo_set_source_rgb(cr.get(), 0, 0, 0);
-  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
-  for (std::size_t row = 0; row < lines.size(); ++row) {
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (std::size_t row = 0; row < page.lines.size(); ++row) {
     const double rowTop = grid.top + static_cast<double>(row) * grid.linePitch;
-    drawRules(cr.get(), grid, lines[row], rowTop + grid.linePitch / 2);
-    drawText(cr.get(), context, grid, lines[row],
+    drawRules(cr, grid, page.lines[row], rowTop + grid.linePitch / 2);
+    drawText(cr, context, grid, page.lines[row],
              rowTop + (grid.linePitch - ascent - descent) / 2 + ascent);
   }
-  cairo_show_page(cr.get());
+  cairo_show_page(cr);
+  return true;
+}
+
+bool renderPdf(const std::vector<PageLines>& pages, const PdfMetadata& metadata, std::string* pdf,
+               std::string* error) {
+  if (pages.empty()) {
+    *error = "PDFを描けません";
+    return false;
+  }
+  const PdfPageGrid first = gridOf(pages.front());
+  const OwnedSurface surface(
+      cairo_pdf_surface_create_for_stream(appendToString, pdf, first.pageWidth, first.pageHeight));
+  const std::string title = metadata.title.empty() ? std::string(kDefaultPdfTitle) : metadata.title;
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  if (!metadata.subject.empty()) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT,
+                                   metadata.subject.c_str());
+  }
+  const OwnedCairo cr(cairo_create(surface.get()));
+  const OwnedObject contextObject(pango_cairo_create_context(cr.get()));
+  auto* context = static_cast<PangoContext*>(contextObject.get());
+  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  for (const PageLines& page : pages) {
+    // Each page on its own paper; the size holds from the page it is set before.
+    const PdfPageGrid grid = gridOf(page);
+    cairo_pdf_surface_set_size(surface.get(), grid.pageWidth, grid.pageHeight);
+    if (!drawPage(cr.get(), context, page, error)) return false;
+  }
   const cairo_status_t drawn = cairo_status(cr.get());
   cairo_surface_finish(surface.get());
   const cairo_status_t status =
@@ -303,15 +333,31 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
   return grid;
 }
 
+bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadata, std::string* pdf,
+                      std::string* error) {
+  std::vector<PageLines> split(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    split[i].paper = pages[i].paper;
+    if (!splitReport(pages[i].reportBytes, &split[i].lines, error)) return false;
+  }
+  return renderPdf(split, metadata, pdf, error);
+}
+
+bool writeReportsPdf(const std::string& path, std::span<const PdfPage> pages,
+                     const PdfMetadata& metadata, std::string* error) {
+  std::string pdf;
+  if (!renderReportsPdf(pages, metadata, &pdf, error)) return false;
+  return writeNewFile(path, pdf, error);
+}
+
 bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
                      std::string* error) {
-  std::vector<GridLine> lines;
-  return splitReport(reportBytes, &lines, error) && renderPdf(paper, lines, pdf, error);
+  const PdfPage page{paper, reportBytes};
+  return renderReportsPdf(std::span(&page, 1), PdfMetadata{}, pdf, error);
 }
 
 bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
                     std::string* error) {
-  std::string pdf;
-  if (!renderReportPdf(paper, reportBytes, &pdf, error)) return false;
-  return writeNewFile(path, pdf, error);
+  const PdfPage page{paper, reportBytes};
+  return writeReportsPdf(path, std::span(&page, 1), PdfMetadata{}, error);
 }

@@ -4,10 +4,12 @@
 // lines. The font is IPAGothic, embedded.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/paper_size.h"
+#include "platform/pdf_document.h"
 #include "platform/report_page.h"
 
 // Columns of the grid: the printer's line width for the report.
@@ -44,3 +46,10 @@ bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view r
 // The same PDF in memory, for writeReportPdf and for warming the PDF stack.
 bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
                      std::string* error);
+
+// Several reports as the pages of one PDF, each on its own paper, with the
+// document information given (the title "keihi report" when it has none).
+bool writeReportsPdf(const std::string& path, std::span<const PdfPage> pages,
+                     const PdfMetadata& metadata, std::string* error);
+bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadata, std::string* pdf,
+                      std::string* error);

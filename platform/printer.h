@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/paper_size.h"
+#include "platform/report_source.h"
 
 class Printer {
  public:
@@ -21,6 +22,11 @@ class Printer {
   // The paper set in the printer for the reports that follow; the bytes of
   // the stream do not depend on it.
   virtual void setPaper(PaperSize /*paper*/) {}
+
+  // Where the reports that follow come from, and the project name of the
+  // next one: the names and document information of their files.
+  virtual void setReportSource(const ReportSource& /*source*/) {}
+  virtual void setReportTitle(const std::string& /*projectName*/) {}
 
   // A report is coming: what writes it may get ready meanwhile (while the
   // print dialogue is answered, or the first estimate read). With warmUp,

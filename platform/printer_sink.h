@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/paper_size.h"
+#include "platform/report_source.h"
 
 class PrinterSink {
  public:
@@ -19,6 +20,9 @@ class PrinterSink {
   virtual void finishReport() = 0;
   // The paper the reports that follow are printed on.
   virtual void setPaper(PaperSize /*paper*/) {}
+  // Where the reports that follow come from, and the next one's title.
+  virtual void setReportSource(const ReportSource& /*source*/) {}
+  virtual void setReportTitle(const std::string& /*projectName*/) {}
   // A report is on its way: get ready for it (e.g. load what writes it).
   virtual void prepareReport(bool /*warmUp*/) {}
   // One screen line: where the last finished report went, or why it could

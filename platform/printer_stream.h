@@ -25,6 +25,10 @@ class PrinterStream : public Printer {
   void printText(std::string_view bytes) override;
   void printLine(std::string_view bytes) override;
   void setPaper(PaperSize paper) override { sink_.setPaper(paper); }
+  void setReportSource(const ReportSource& source) override { sink_.setReportSource(source); }
+  void setReportTitle(const std::string& projectName) override {
+    sink_.setReportTitle(projectName);
+  }
   void prepareReport(bool warmUp) override { sink_.prepareReport(warmUp); }
   std::string reportStatusLine() override;
 

@@ -32,11 +32,12 @@ OpenedFile openExclusive(const std::string& path) {
 
 }  // namespace
 
-std::string prnFileName(const LocalTime& time, int suffix) {
+std::string prnFileName(const LocalTime& time, int suffix, std::string_view stem) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", time.year, time.month, time.day,
                 time.hour, time.minute, time.second);
-  std::string name = "keihi-";
+  std::string name(stem);
+  name += '-';
   name += stamp;
   if (suffix > 1) name += "-" + std::to_string(suffix);
   return name + ".prn";
@@ -49,6 +50,14 @@ PrnFileSink::PrnFileSink(PrnFileSinkOptions options) : options_(std::move(option
 }
 
 PrnFileSink::~PrnFileSink() { closeFile(/*removeIfEmpty=*/true); }
+
+void PrnFileSink::setStem(const std::string& stem) {
+  const std::string wanted = stem.empty() ? "keihi" : stem;
+  if (wanted == stem_) return;
+  stem_ = wanted;
+  // Between reports only: the finished ones stay in their file.
+  if (pending_.empty()) closeFile(/*removeIfEmpty=*/true);
+}
 
 void PrnFileSink::write(std::string_view bytes) {
   if (bytes.empty() || failed_) return;
@@ -84,7 +93,7 @@ void PrnFileSink::finishReport() {
 bool PrnFileSink::create() {
   const LocalTime time = options_.clock();
   for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
-    name_ = prnFileName(time, suffix);
+    name_ = prnFileName(time, suffix, stem_);
     path_ = options_.directory == "." ? name_ : options_.directory + "/" + name_;
     const OpenedFile file = options_.openFile(path_);
     if (file.fd >= 0) {
@@ -97,7 +106,7 @@ bool PrnFileSink::create() {
     if (error_ != EEXIST) break;
   }
   // The first name is the one to show when no name could be had.
-  name_ = prnFileName(time, 1);
+  name_ = prnFileName(time, 1, stem_);
   return false;
 }
 

@@ -34,8 +34,8 @@ struct LocalTime {
 };
 
 // "keihi-20261220-221500.prn" for suffix 1, "keihi-20261220-221500-2.prn"
-// for suffix 2, and so on.
-std::string prnFileName(const LocalTime& time, int suffix);
+// for suffix 2, and so on; stem in place of "keihi" when given.
+std::string prnFileName(const LocalTime& time, int suffix, std::string_view stem = "keihi");
 
 // The result of opening one file: a descriptor, or -1 and errno's value.
 struct OpenedFile {
@@ -60,6 +60,9 @@ class PrnFileSink : public PrinterSink {
   PrnFileSink& operator=(const PrnFileSink&) = delete;
 
   void write(std::string_view bytes) override;
+  // The name the files of the reports that follow begin with ("keihi" when
+  // empty): a report of another stem starts a new file.
+  void setStem(const std::string& stem);
   void finishReport() override;
   std::string statusLine() const override { return status_; }
 
@@ -86,6 +89,7 @@ class PrnFileSink : public PrinterSink {
   void closeFile(bool removeIfEmpty);
 
   PrnFileSinkOptions options_;
+  std::string stem_ = "keihi";
   int fd_ = -1;
   std::string name_;
   std::string path_;

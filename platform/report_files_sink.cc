@@ -33,7 +33,7 @@ bool nameTaken(const std::string& path) {
 
 ReportFilesSink::ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf)
     : prn_(prn), writePdf_(std::move(writePdf)), writesThroughModule_(!writePdf_) {
-  if (writesThroughModule_) writePdf_ = writeReportPdfThroughModule;
+  if (writesThroughModule_) writePdf_ = writeReportsPdfThroughModule;
 }
 
 ReportFilesSink::~ReportFilesSink() {
@@ -49,6 +49,11 @@ void ReportFilesSink::write(std::string_view bytes) {
   report_ += bytes;
 }
 
+void ReportFilesSink::setReportSource(const ReportSource& source) {
+  source_ = source;
+  prn_.setStem(source.stem);
+}
+
 void ReportFilesSink::finishReport() {
   prn_.finishReport();
   status_ = prn_.statusLine();
@@ -60,19 +65,54 @@ void ReportFilesSink::finishReport() {
       reports_ = 0;
     }
     ++reports_;
-    status_ += writePdf(reportPdfPath(prnPath_, reports_));
+    const std::string path = source_.pdfTag.empty() ? reportPdfPath(prnPath_, reports_)
+                                                    : reportPdfPath(prnPath_, source_.pdfTag);
+    const PdfPage page{paper_, report_};
+    status_ += writePdf(path, std::span(&page, 1), {title_, source_.subject});
+    if (keeping_) {
+      if (kept_.empty()) {
+        firstPrnPath_ = prnPath_;
+        firstSubject_ = source_.subject;
+      }
+      kept_.emplace_back(paper_, report_);
+    }
   }
   report_.clear();
 }
 
-std::string ReportFilesSink::writePdf(const std::string& path) {
+std::string ReportFilesSink::writeCombinedPdf() {
+  if (kept_.empty()) return "";
+  std::vector<PdfPage> pages;
+  pages.reserve(kept_.size());
+  for (const auto& [paper, bytes] : kept_) pages.push_back({paper, bytes});
+  constexpr std::string_view kPrn = ".prn";
+  std::string path = firstPrnPath_;
+  if (path.ends_with(kPrn)) path.resize(path.size() - kPrn.size());
+  std::string stem = baseNameOf(path);
+  PdfMetadata metadata{stem, firstSubject_};
+  if (kept_.size() > 1) metadata.subject += " ほか" + std::to_string(kept_.size() - 1) + "件";
+  const bool lastWritten = lastWritten_;
+  const std::string written = writePdf(path + ".pdf", pages, metadata);
+  lastWritten_ = lastWritten;
+  kept_.clear();
+  // writePdf says "、NAME" or "（PDFなし: reason）".
+  if (written.starts_with("、"))
+    return "    まとめたPDF: " + written.substr(std::string_view("、").size());
+  return "    まとめたPDFなし: " +
+         written.substr(std::string_view("（PDFなし: ").size(),
+                        written.size() - std::string_view("（PDFなし: ").size() -
+                            std::string_view("）").size());
+}
+
+std::string ReportFilesSink::writePdf(const std::string& path, std::span<const PdfPage> pages,
+                                      const PdfMetadata& metadata) {
   // A name already taken (by a file of an earlier run, say) is passed over
   // as the .prn file's names are.
   std::string error = failureReason(EEXIST);
   for (int suffix = 1; suffix <= kMaxPdfSuffix; ++suffix) {
     const std::string candidate = pdfPathWithSuffix(path, suffix);
     if (nameTaken(candidate)) continue;
-    if (writePdf_(candidate, paper_, report_, &error)) {
+    if (writePdf_(candidate, pages, metadata, &error)) {
       lastWritten_ = true;
       return "、" + baseNameOf(candidate);
     }

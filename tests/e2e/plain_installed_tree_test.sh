@@ -46,10 +46,11 @@ for program in "$tree/bin/keihi" "$PWD/links/keihi"; do
   (cd here && exec timeout "$E2E_TIMEOUT" "$program" print ../estimate.toml) >print.out 2>print.err
   RC=$?
   expect_status "print by $program" 0
-  if ! grep -qE "^$PRINTED_TO"'keihi-[0-9]{8}-[0-9]{6}\.prn、keihi-[0-9]{8}-[0-9]{6}-1\.pdf$' print.out; then
+  # keihi print names each report's files after its estimate's file.
+  if ! grep -qE '^\.\./estimate\.toml: 印刷先: estimate-[0-9]{8}-[0-9]{6}\.prn、estimate-[0-9]{8}-[0-9]{6}-1\.pdf$' print.out; then
     fail "print by $program: the status line names no PDF: $(cat print.out print.err)"
   fi
-  rm -f here/keihi-*.prn here/keihi-*.pdf
+  rm -f here/estimate-*.prn here/estimate-*.pdf
 done
 
 # keihi serve runs the installed keihi-serve, never one in the current
@@ -77,9 +78,9 @@ for case in "missing|keihi-pdf.soがありません" "not a module|keihi-pdf.so�
   (cd here && exec timeout "$E2E_TIMEOUT" "$PWD/../links/keihi" print ../estimate.toml) >print.out 2>print.err
   RC=$?
   expect_status "print with the installed module $what" 1
-  grep -qE "^    印刷先: keihi-[0-9]{8}-[0-9]{6}\.prn（PDFなし: $reason）\$" print.out ||
+  grep -qE "^\.\./estimate\.toml: 印刷先: estimate-[0-9]{8}-[0-9]{6}\.prn（PDFなし: $reason）\$" print.out ||
     fail "print with the installed module $what: $(cat print.out print.err)"
-  rm -f here/keihi-*.prn here/keihi-*.pdf
+  rm -f here/estimate-*.prn here/estimate-*.pdf
 done
 mv module.so "$module"
 

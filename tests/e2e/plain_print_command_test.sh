@@ -38,25 +38,27 @@ mkdir run
   ../b4_urban.toml ../a4_small.toml >../print.out 2>../print.err)
 RC=$?
 expect_status "print with one refused estimate" 1
-mapfile -t prn < <(prn_files run)
-if ((${#prn[@]} != 1)); then
-  fail "expected one printer file, got: ${prn[*]:-none}"
-else
-  cat "$DATA"/report_b4_open_cut_minimums.prn "$DATA"/report_a4_tunnel_cap_long_name.prn \
-    "$DATA"/report_b4_urban_cap.prn "$DATA"/report_a4_small_flat_rate.prn >golden.prn
-  if ! cmp -s golden.prn "run/${prn[0]}"; then
-    fail "the printer file differs from the golden reports: $(cmp golden.prn "run/${prn[0]}")"
+# Each estimate's report goes into a printer file named after its file,
+# with its PDF beside it; the status line names the estimate first.
+stamp='[0-9]{8}-[0-9]{6}'
+names=(b4_minimums a4_cap b4_urban a4_small)
+goldens=(report_b4_open_cut_minimums report_a4_tunnel_cap_long_name report_b4_urban_cap report_a4_small_flat_rate)
+mapfile -t status <print.out
+if ((${#status[@]} != 4)); then fail "expected four status lines, got: $(cat print.out)"; fi
+for n in 0 1 2 3; do
+  name=${names[n]}
+  prn=$(cd run && ls -1 -- "$name"-*.prn 2>/dev/null)
+  if [[ $(wc -w <<<"$prn") != 1 ]]; then
+    fail "expected one printer file of $name, got: '$prn'"
+    continue
   fi
-  mapfile -t status <print.out
-  if ((${#status[@]} != 4)); then fail "expected four status lines, got: $(cat print.out)"; fi
-  for n in 1 2 3 4; do
-    pdf=${prn[0]%.prn}-$n.pdf
-    line=$(printed_line "${prn[0]}" "$pdf")
-    if [[ ${status[n - 1]:-} != "$line" && ${status[n - 1]:-} != "$PRINTED_TO${prn[0]}（$NO_PDF"* ]]; then
-      fail "status line $n: '${status[n - 1]:-}', expected '$line'"
-    fi
-  done
-fi
+  cmp -s "$DATA/${goldens[n]}.prn" "run/$prn" || fail "$prn differs from ${goldens[n]}.prn"
+  line="../$name.toml: 印刷先: $prn、${prn%.prn}-1.pdf"
+  if [[ ${status[n]:-} != "$line" && ${status[n]:-} != "../$name.toml: 印刷先: $prn（PDFなし: "* ]]; then
+    fail "status line $n: '${status[n]:-}', expected '$line'"
+  fi
+done
+if ls run | grep -q '^keihi-'; then fail "keihi print left files named keihi-: $(ls run)"; fi
 expect_same "refusal" "keihi: ../low.toml: directCost: 直接工事費が1,000円未満です" "$(cat print.err)"
 
 # The options win over the file: the same bytes as the screens print for
@@ -68,8 +70,8 @@ expect_status "print with options" 0
 cp b4_urban.toml screens/est.toml
 answers N 計算 Y 2 3 Y >screens.in
 (cd screens && timeout "$E2E_TIMEOUT" "$KEIHI" est.toml <../screens.in >../screens.out 2>&1)
-mapfile -t by_option < <(prn_files options)
-mapfile -t by_screens < <(prn_files screens)
+mapfile -t by_option < <(cd options && ls -1 -- b4_urban-*.prn)
+mapfile -t by_screens < <(cd screens && ls -1 -- est-*.prn)
 if [[ -z ${by_option[0]:-} || -z ${by_screens[0]:-} ]]; then
   fail "a printer file is missing: options '${by_option[*]:-}', screens '${by_screens[*]:-}'"
 elif ! cmp -s "options/${by_option[0]}" "screens/${by_screens[0]}"; then
@@ -104,9 +106,34 @@ else
   (cd locked && timeout "$E2E_TIMEOUT" "${as[@]}" "$KEIHI" print ../b4_urban.toml >../locked.out 2>&1)
   RC=$?
   expect_status "print into a locked directory" 1
-  if ! grep -qE '^    印刷できませんでした: keihi-[0-9]{8}-[0-9]{6}\.prn（書き込む権限がありません）$' locked.out; then
+  if ! grep -qE '^\.\./b4_urban\.toml: 印刷できませんでした: b4_urban-[0-9]{8}-[0-9]{6}\.prn（書き込む権限がありません）$' locked.out; then
     fail "status line in a locked directory: $(cat locked.out)"
   fi
+fi
+
+# A sheet of estimates with --combine: each row's PDF carries its line,
+# each PDF's title is its project name and its subject the source; one more
+# PDF holds every report in input order, named as the first printer file.
+printf '%s\r\n' '工事名称,直接工事費,共通運搬費区分' '市道１号線,12000000,1' ',,' '推進,35000000,2' >koku30.csv
+mkdir combined
+(cd combined && timeout "$E2E_TIMEOUT" "$KEIHI" print --combine ../koku30.csv ../b4_urban.toml >../combined.out 2>&1)
+RC=$?
+expect_status "print --combine" 0
+mapfile -t lines <combined.out
+prn=$(cd combined && ls -1 -- koku30-*.prn 2>/dev/null)
+expect_same "status lines of the sheet's rows" \
+  "../koku30.csv:2: 印刷先: $prn、${prn%.prn}-L2.pdf
+../koku30.csv:4: 印刷先: $prn、${prn%.prn}-L4.pdf" "$(head -n 2 combined.out)"
+expect_same "the combined PDF's line" "    まとめたPDF: ${prn%.prn}.pdf" "${lines[3]:-}"
+if command -v pdfinfo >/dev/null; then
+  info() { pdfinfo "combined/$1" 2>/dev/null | sed -n "s/^$2: *//p"; }
+  expect_same "title of line 2's PDF" "市道１号線" "$(info "${prn%.prn}-L2.pdf" Title)"
+  expect_same "subject of line 4's PDF" "../koku30.csv:4" "$(info "${prn%.prn}-L4.pdf" Subject)"
+  expect_same "pages of the combined PDF" 3 "$(info "${prn%.prn}.pdf" Pages)"
+  expect_same "title of the combined PDF" "${prn%.prn}" "$(info "${prn%.prn}.pdf" Title)"
+  # In input order: the sheet's two rows, then the estimate file's report.
+  expect_same "the combined PDF's third page" "$(pdftotext "combined/$(cd combined && ls b4_urban-*-1.pdf)" - | head -n 5)" \
+    "$(pdftotext -f 3 -l 3 "combined/${prn%.prn}.pdf" - | head -n 5)"
 fi
 
 e2e_end

@@ -94,9 +94,9 @@ TEST_F(PdfModuleLoaderTest, TheStatusLineOfAMissingModuleFitsOneRow) {
   };
   PrnFileSink prn(options);
   const PdfModule missing = loadPdfModule((dir_ / "empty").string());
-  ReportFilesSink files(prn, [&](const std::string& path, PaperSize paper, std::string_view bytes,
-                                 std::string* error) {
-    return writeReportPdfWith(missing, path, paper, bytes, error);
+  ReportFilesSink files(prn, [&](const std::string& path, std::span<const PdfPage> pages,
+                                 const PdfMetadata& metadata, std::string* error) {
+    return writeReportsPdfWith(missing, path, pages, metadata, error);
   });
   PrinterStream printer(files);
   printer.printLine("first");

@@ -11,6 +11,7 @@
 
 #include "platform/failure_reason.h"
 #include "platform/printer_stream.h"
+#include "platform/report_pdf_path.h"
 #include "platform/sjis.h"
 #include "tests/support/scratch_dir.h"
 
@@ -24,7 +25,9 @@ const LocalTime kTime{2026, 12, 20, 22, 15, 0};
 struct PdfCall {
   std::string name;
   PaperSize paper;
-  std::string bytes;
+  std::string bytes;  // of every page
+  PdfMetadata metadata;
+  std::size_t pages = 1;
 };
 
 class ReportFilesSinkTest : public ::testing::Test {
@@ -44,9 +47,12 @@ class ReportFilesSinkTest : public ::testing::Test {
 
   // A PDF writer that records its calls and fails when told to.
   PdfWriter recordingWriter() {
-    return [this](const std::string& path, PaperSize paper, std::string_view bytes,
-                  std::string* error) {
-      calls_.push_back({fs::path(path).filename().string(), paper, std::string(bytes)});
+    return [this](const std::string& path, std::span<const PdfPage> pages,
+                  const PdfMetadata& metadata, std::string* error) {
+      std::string bytes;
+      for (const PdfPage& page : pages) bytes += page.reportBytes;
+      calls_.push_back(
+          {fs::path(path).filename().string(), pages.front().paper, bytes, metadata, pages.size()});
       if (pdfFails_) *error = "空き容量がありません";
       return !pdfFails_;
     };
@@ -156,11 +162,11 @@ TEST_F(ReportFilesSinkTest, TheStatusLineIsOneRowInEveryCase) {
 
   PrnFileSink prn(options);
   std::string pdfError;
-  ReportFilesSink files(prn,
-                        [&](const std::string&, PaperSize, std::string_view, std::string* error) {
-                          *error = pdfError;
-                          return pdfError.empty();
-                        });
+  ReportFilesSink files(prn, [&](const std::string&, std::span<const PdfPage>, const PdfMetadata&,
+                                 std::string* error) {
+    *error = pdfError;
+    return pdfError.empty();
+  });
   PrinterStream printer(files);
   printReport(printer, "with its PDF");
   const std::string printed = printer.reportStatusLine();
@@ -185,6 +191,73 @@ TEST_F(ReportFilesSinkTest, TheStatusLineIsOneRowInEveryCase) {
   for (const std::string& line : {printed, withoutPdf, notPrinted}) {
     EXPECT_LE(sjisWidth(line), 80) << line;
   }
+}
+
+// A report source names the files after the estimate's file, a CSV row's
+// PDF after its line; the title is the project name, the subject the
+// source; a source of another stem starts a file of its own; the kept
+// reports go into one PDF named as the first .prn file.
+TEST_F(ReportFilesSinkTest, FilesNamedAfterTheirEstimateAndOneCombinedPdf) {
+  PrnFileSink prn(prnOptions());
+  ReportFilesSink files(prn, recordingWriter());
+  files.keepReports();
+  PrinterStream printer(files);
+  struct Report {
+    ReportSource source;
+    std::string title;
+    std::string status;
+  } reports[] = {
+      {{"koku30", "L2", "koku30.csv:2"},
+       "市道１号線",
+       "    印刷先: koku30-20261220-221500.prn、koku30-20261220-221500-L2.pdf"},
+      {{"koku30", "L12", "koku30.csv:12"},
+       "",
+       "    印刷先: koku30-20261220-221500.prn、koku30-20261220-221500-L12.pdf"},
+      {{"第2工区", "", "第2工区.toml"},
+       "第２工区",
+       "    印刷先: 第2工区-20261220-221500.prn、第2工区-20261220-221500-1.pdf"},
+  };
+  for (const Report& report : reports) {
+    printer.setReportSource(report.source);
+    printer.setReportTitle(report.title);
+    printReport(printer, report.title + " report");
+    EXPECT_EQ(printer.reportStatusLine(), report.status);
+  }
+  ASSERT_EQ(calls_.size(), 3u);
+  EXPECT_EQ(calls_[0].metadata.title, "市道１号線");
+  EXPECT_EQ(calls_[0].metadata.subject, "koku30.csv:2");
+  EXPECT_EQ(calls_[2].metadata.subject, "第2工区.toml");
+  EXPECT_TRUE(fs::exists(dir_ / "koku30-20261220-221500.prn"));
+  EXPECT_TRUE(fs::exists(dir_ / "第2工区-20261220-221500.prn"));
+
+  EXPECT_EQ(files.writeCombinedPdf(), "    まとめたPDF: koku30-20261220-221500.pdf");
+  ASSERT_EQ(calls_.size(), 4u);
+  EXPECT_EQ(calls_[3].pages, 3u);
+  EXPECT_EQ(calls_[3].bytes, calls_[0].bytes + calls_[1].bytes + calls_[2].bytes);
+  EXPECT_EQ(calls_[3].metadata.title, "koku30-20261220-221500");
+  EXPECT_EQ(calls_[3].metadata.subject, "koku30.csv:2 ほか2件");
+  EXPECT_EQ(files.writeCombinedPdf(), "") << "the kept reports went into it";
+}
+
+TEST(ReportStemTest, TheEstimateFilesNameMadeSafeAndShort) {
+  struct Case {
+    std::string_view path;
+    std::string_view stem;
+  } cases[] = {
+      {"第2工区.toml", "第2工区"},
+      {"見積/koku30.csv", "koku30"},
+      {"-", "stdin"},
+      {"a.b.toml", "a.b"},
+      {".hidden.toml", "_hidden"},
+      {"-x.csv", "_x"},
+      {"tab\there.csv", "tab_here"},
+      {"bad\xFF.csv", "bad_"},
+      {"😀.toml", "_"},
+      {"市道１号線第２工区本管.toml", "市道１号線第"},
+      {"abcdefghijklmnop.csv", "abcdefghijkl"},
+      {"dir/", "keihi"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reportStem(c.path), c.stem) << c.path;
 }
 
 // The real writer: a PDF file beside the .prn file, never over another.
