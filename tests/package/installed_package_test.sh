@@ -84,7 +84,7 @@ for program in "$keihi" "$work/links/keihi"; do
   dir=$(mktemp -d "$work/print.XXXXXX")
   status_line=$(cd "$dir" && "$program" print --paper A4 ../estimate.toml)
   check "print by $program names the .prn and the PDF: $status_line" \
-    bash -c '[[ $1 =~ 印刷先:\ keihi-[0-9]{8}-[0-9]{6}\.prn、keihi-[0-9]{8}-[0-9]{6}-1\.pdf$ ]]' _ "$status_line"
+    bash -c '[[ $1 =~ ^\.\./estimate\.toml:\ 印刷先:\ estimate-[0-9]{8}-[0-9]{6}\.prn、estimate-[0-9]{8}-[0-9]{6}-1\.pdf$ ]]' _ "$status_line"
   pdf=("$dir"/*.pdf)
   check "print by $program makes a PDF of the report" \
     bash -c 'pdftotext -layout "$1" - | grep -q "市道１号線 第２工区"' _ "${pdf[0]}"
