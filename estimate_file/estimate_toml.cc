@@ -310,7 +310,7 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
   };
   const PositionMap positions(text);
   EstimateTomlLayout found;
-  std::size_t valuesEnd = std::string_view::npos;
+  std::size_t valuesEnd = 0;  // the end of the last value's line
   for (const auto& [name, node] : parsed.table()) {
     line = name.source().begin.line;
     const std::string keyName = shiftBack(name.str());
@@ -328,14 +328,21 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
     } else if (!setFromNode(document, *key, node, &reason)) {
       refuse(line, keyName, reason);
     } else if (layout) {
-      const EstimateValuePlace place{key, positions.offset(node.source().begin),
-                                     positions.offset(node.source().end)};
-      if (place.begin > place.end || place.end > text.size()) {
+      const std::size_t keyBegin = positions.offset(name.source().begin);
+      const std::size_t begin = positions.offset(node.source().begin);
+      const std::size_t end = positions.offset(node.source().end);
+      if (keyBegin > begin || begin > end || end > text.size()) {
         found.rewriteWhole = true;  // not where the parser said: edit nothing
       } else {
+        // npos + 1 is 0; the first line begins after a byte order mark.
+        const std::size_t lineBegin =
+            std::max(text.rfind('\n', keyBegin) + 1, positions.offset({1, 1}));
+        const std::size_t lineEnd = text.find('\n', end);
+        const EstimateValuePlace place{
+            key, begin, end, lineBegin,
+            lineEnd == std::string_view::npos ? text.size() : lineEnd + 1};
         found.values.push_back(place);
-        valuesEnd =
-            valuesEnd == std::string_view::npos ? place.end : std::max(valuesEnd, place.end);
+        valuesEnd = std::max(valuesEnd, place.lineEnd);
       }
     }
   }
@@ -345,12 +352,7 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
         found.values.begin(), found.values.end(),
         [](const EstimateValuePlace& a, const EstimateValuePlace& b) { return a.begin < b.begin; });
     // Below the line of the last value: no table header can come before it.
-    std::size_t firstLine = 0;
-    if (valuesEnd != std::string_view::npos) {
-      firstLine = text.find('\n', valuesEnd);
-      firstLine = firstLine == std::string_view::npos ? text.size() : firstLine + 1;
-    }
-    found.resultsBegin = resultsBegin(text, firstLine);
+    found.resultsBegin = resultsBegin(text, valuesEnd);
     *layout = std::move(found);
   }
   *out = std::move(document);
@@ -375,30 +377,18 @@ std::string formatEstimateToml(const EstimateDocument& document) {
     appendComment(out, key.comment);
     out += key.name;
     out += " = ";
-    out += estimateTomlValue(document, key);
+    if (key.kind == ValueKind::Text) {
+      appendTomlString(out, keyText(document, key));
+    } else if (key.kind == ValueKind::Amount) {
+      appendNumber(out, keyNumber(document, key));
+    } else {
+      appendNumber(out, static_cast<float>(keyNumber(document, key)));
+    }
     out += '\n';
   }
-  out += estimateTomlResults(document);
-  return out;
-}
-
-std::string estimateTomlValue(const EstimateDocument& document, const EstimateKey& key) {
-  std::string out;
-  if (key.kind == ValueKind::Text) {
-    appendTomlString(out, keyText(document, key));
-  } else if (key.kind == ValueKind::Amount) {
-    appendNumber(out, keyNumber(document, key));
-  } else {
-    appendNumber(out, static_cast<float>(keyNumber(document, key)));
-  }
-  return out;
-}
-
-std::string estimateTomlResults(const EstimateDocument& document) {
   // From cleared results, so that the file depends on its inputs alone.
   // Figures the screens would not show (a direct cost the input menu turns
   // away, a result that overflows) are not written as if they were results.
-  std::string out;
   Estimate computed = document.estimate;
   if (calculateEstimate(computed) == CalculationOutcome::Calculated) {
     appendResults(out, computed.results);

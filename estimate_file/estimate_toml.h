@@ -22,19 +22,15 @@ bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string
 // same value; whole ones have no decimal point.
 std::string formatEstimateToml(const EstimateDocument& document);
 
-// The TOML text of the key's value as formatEstimateToml writes it.
-std::string estimateTomlValue(const EstimateDocument& document, const EstimateKey& key);
-
-// The results part formatEstimateToml ends with: a blank line, a comment
-// and [results] with a fresh calculation (or the comment saying why none).
-std::string estimateTomlResults(const EstimateDocument& document);
-
 // Where one estimate value stands in a text: bytes [begin, end) hold its
-// TOML value alone (no key, blanks or comment).
+// TOML value alone (no key, blanks or comment), [lineBegin, lineEnd) the
+// whole lines of the key and its value, their line end included.
 struct EstimateValuePlace {
   const EstimateKey* key;
   std::size_t begin;
   std::size_t end;
+  std::size_t lineBegin;
+  std::size_t lineEnd;
 };
 
 // Where an estimate file's text holds what, for an edit in place.

@@ -36,6 +36,12 @@ void expectSameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   }
 }
 
+// The results part keihi ends a save with, as formatEstimateToml writes it.
+std::string resultsPart(const EstimateDocument& document) {
+  const std::string text = formatEstimateToml(document);
+  return text.substr(text.find("\n# 計算結果"));
+}
+
 std::string withCrlf(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -182,8 +188,10 @@ std::string appendedKeys(const EstimateDocument& document, std::string_view skip
   std::string out;
   for (const EstimateKey& key : estimateKeys()) {
     if (key.name == skip) continue;
-    out += "# " + std::string(key.comment) + "\n" + std::string(key.name) + " = " +
-           estimateTomlValue(document, key) + "\n";
+    // The key's comment and line, as formatEstimateToml writes them.
+    const std::string text = formatEstimateToml(document);
+    const std::size_t at = text.find("\n" + std::string(key.name) + " = ") + 1;
+    out += "# " + std::string(key.comment) + "\n" + text.substr(at, text.find('\n', at) + 1 - at);
   }
   return out;
 }
@@ -196,7 +204,7 @@ TEST(EstimateTomlEditTest, RewritesOnlyWhatChangedAndReadsBackToTheSavedEstimate
     c.change(document);
     if (c.after.empty()) c.after = "directCost = 7000\n" + appendedKeys(document, "directCost");
     // The results part is keihi's own, always as formatEstimateToml ends.
-    std::string expected = c.after + estimateTomlResults(document);
+    std::string expected = c.after + resultsPart(document);
     if (c.crlf) expected = withCrlf(expected);
 
     const std::string edited = editEstimateToml(c.before, document);
