@@ -23,7 +23,7 @@ projectName = '市道１号線 下水道 第２工区'   # 発注者の呼び方
 baseCategory = 1.0
 transportCategory = 2   # 推進（郊外）
 safetyCategory = 1
-environmentCategory = 1
+environmentCategory = 2
 
 secondaryProductsCost = 2_300_000
 builtUpTransport = 0
@@ -47,7 +47,7 @@ projectName = '市道１号線 下水道 第２工区'   # 発注者の呼び方
 baseCategory = 1.0
 transportCategory = 2   # 推進（郊外）
 safetyCategory = 1
-environmentCategory = 1
+environmentCategory = 2
 
 secondaryProductsCost = 2_300_000
 builtUpTransport = 0
@@ -85,23 +85,23 @@ workerTransport = { amount = 269000, formulaText = " * 0.02", limitApplied = fal
 # 安全費
 safety = { amount = 396000, formulaText = " * 0.0294", limitApplied = false }
 # 環境対策費
-environment = { amount = 0, formulaText = "*i  i=", limitApplied = false }
+environment = { amount = 297000, formulaText = "* i  i=111.4*P1^-0.2334=", limitApplied = false }
 # 環境対策費率（%）
-environmentRatePercent = 0
+environmentRatePercent = 2.48
 # 純工事費
-netConstructionCost = 14340000
+netConstructionCost = 14637000
 # 共通仮設費
-commonTemporaryCost = 2340000
+commonTemporaryCost = 2637000
 # 現場管理費の対象額
-siteManagementTarget = 13190000
+siteManagementTarget = 13487000
 # 現場管理費
-siteManagement = { amount = 2374000, formulaText = " * 0.18", limitApplied = false }
+siteManagement = { amount = 2427000, formulaText = " * 0.18", limitApplied = false }
 # 工事原価
-constructionCost = 16714000
+constructionCost = 17064000
 # 一般管理費
-generalAdministration = { amount = 2172000, formulaText = " * 0.13", limitApplied = false }
+generalAdministration = { amount = 2218000, formulaText = " * 0.13", limitApplied = false }
 # 工事価格
-constructionPrice = 18886000
+constructionPrice = 19282000
 EOF
 
 crlf() { sed 's/$/\r/' "$1"; }

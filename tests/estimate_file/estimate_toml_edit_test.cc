@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,6 +31,8 @@ void expectSameInputs(const EstimateDocument& a, const EstimateDocument& b) {
     SCOPED_TRACE(key.name);
     if (key.kind == ValueKind::Text) {
       EXPECT_EQ(keyText(a, key), keyText(b, key));
+    } else if (std::isnan(keyNumber(a, key))) {
+      EXPECT_TRUE(std::isnan(keyNumber(b, key)));  // a key left unset in both
     } else {
       EXPECT_EQ(keyNumber(a, key), keyNumber(b, key));
     }
@@ -183,15 +186,16 @@ std::vector<EditCase> editCases() {
   };
 }
 
-// Every key but skip as a file lacking them gets them.
+// Every key but skip as a file lacking them gets them: the comment and the
+// line of each key formatEstimateToml writes.
 std::string appendedKeys(const EstimateDocument& document, std::string_view skip) {
+  const std::string text = formatEstimateToml(document);
   std::string out;
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.name == skip) continue;
-    // The key's comment and line, as formatEstimateToml writes them.
-    const std::string text = formatEstimateToml(document);
-    const std::size_t at = text.find("\n" + std::string(key.name) + " = ") + 1;
-    out += "# " + std::string(key.comment) + "\n" + text.substr(at, text.find('\n', at) + 1 - at);
+    const std::string comment = "# " + std::string(key.comment) + "\n";
+    const std::size_t at = text.find(comment + std::string(key.name) + " = ");
+    if (key.name == skip || at == std::string::npos) continue;
+    out += text.substr(at, text.find('\n', at + comment.size()) + 1 - at);
   }
   return out;
 }
