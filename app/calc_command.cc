@@ -6,14 +6,14 @@
 
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
-#include "estimate_file/results_csv.h"
-#include "estimate_file/results_json.h"
-#include "estimate_file/results_workbook.h"
-#include "platform/ending_signals.h"
-#include "platform/failure_reason.h"
-#include "platform/path_parts.h"
-#include "platform/replacing_file.h"
-#include "platform/sjis.h"
+#include "platform/system/ending_signals.h"
+#include "platform/system/failure_reason.h"
+#include "platform/system/path_parts.h"
+#include "platform/system/replacing_file.h"
+#include "platform/text/sjis.h"
+#include "records/results_csv.h"
+#include "records/results_json.h"
+#include "records/results_workbook.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "app/serve_program.h"
 #include "app/usage_texts.h"
 #include "estimate_file/field_rules.h"
-#include "platform/line_input.h"
-#include "platform/messages.h"
-#include "platform/shown_text.h"
+#include "platform/system/messages.h"
+#include "platform/terminal/line_input.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 

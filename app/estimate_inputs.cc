@@ -13,8 +13,8 @@
 #include "estimate_file/estimate_csv.h"
 #include "estimate_file/estimate_file.h"
 #include "estimate_file/estimate_toml.h"
-#include "platform/failure_reason.h"
-#include "platform/shown_text.h"
+#include "platform/system/failure_reason.h"
+#include "platform/text/shown_text.h"
 
 namespace {
 

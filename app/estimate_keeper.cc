@@ -3,9 +3,9 @@
 #include <string>
 
 #include "estimate_file/estimate_keys.h"
-#include "platform/shorten_middle.h"
-#include "platform/shown_text.h"
-#include "platform/sjis.h"
+#include "platform/text/shorten_middle.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/line_input.h"
+#include "platform/terminal/line_input.h"
 
 namespace flow_texts {
 

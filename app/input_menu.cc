@@ -11,7 +11,7 @@
 #include "calc/calculation.h"
 #include "estimate_file/field_rules.h"
 #include "output/formats.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/flow_state.h"
 #include "calc/estimate.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 // Draws the menu, reads one command and carries it out. Returns InputMenu
 // after an amount entry or no command, Settings after the back command (the

@@ -7,7 +7,7 @@
 #include <csignal>
 
 #include "app/command_line.h"
-#include "platform/standard_streams.h"
+#include "platform/system/standard_streams.h"
 
 int main(int argc, char* argv[]) {
   // Before any file is opened: a closed standard descriptor would give its

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 class NoticeConsole : public Console {
  public:

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/ending_signals.h"
-#include "platform/failure_reason.h"
+#include "platform/system/ending_signals.h"
+#include "platform/system/failure_reason.h"
 
 OutputBuffer::OutputBuffer(int fd) : fd_(fd) { text_.reserve(kFlushSize + (kFlushSize >> 2)); }
 

@@ -8,11 +8,11 @@
 #include "app/output_buffer.h"
 #include "app/report_printing.h"
 #include "app/report_text_sink.h"
-#include "platform/ending_signals.h"
-#include "platform/printer_stream.h"
-#include "platform/prn_file_sink.h"
-#include "platform/report_files_sink.h"
-#include "platform/report_pdf_path.h"
+#include "platform/printing/printer_stream.h"
+#include "platform/printing/prn_file_sink.h"
+#include "platform/printing/report_files_sink.h"
+#include "platform/printing/report_pdf_path.h"
+#include "platform/system/ending_signals.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "app/flow_state.h"
 #include "app/print_options.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 // Every question returns End when input has ended.
 

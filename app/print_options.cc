@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/report_page.h"
+#include "platform/printing/report_page.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/run_calculation.h"
 #include "app/settings_screen.h"
 #include "calc/estimate.h"
-#include "platform/ending_signals.h"
+#include "platform/system/ending_signals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/print_options.h"
 #include "calc/estimate.h"
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 // Prints the report of a calculated estimate and returns the printer's
 // status line for it.

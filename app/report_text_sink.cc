@@ -1,6 +1,6 @@
 #include "app/report_text_sink.h"
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 void ReportTextSink::finishReport() {
   std::string_view rest = report_;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/output_buffer.h"
-#include "platform/printer_sink.h"
+#include "platform/printing/printer_sink.h"
 
 class ReportTextSink : public PrinterSink {
  public:

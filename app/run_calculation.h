@@ -3,7 +3,7 @@
 
 #include "app/flow_state.h"
 #include "calc/estimate.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 // Calculates (calculateEstimate) and writes the result screen, then returns
 // PrintQuestion; a direct cost below the lowest goes back to DirectCostCheck.

@@ -8,13 +8,13 @@
 #include "estimate_file/estimate_file.h"
 #include "estimate_file/estimate_file_lock.h"
 #include "estimate_file/estimate_path.h"
-#include "platform/console.h"
-#include "platform/ending_signals.h"
-#include "platform/open_console.h"
-#include "platform/printer_stream.h"
-#include "platform/prn_file_sink.h"
-#include "platform/report_files_sink.h"
-#include "platform/report_pdf_path.h"
+#include "platform/printing/printer_stream.h"
+#include "platform/printing/prn_file_sink.h"
+#include "platform/printing/report_files_sink.h"
+#include "platform/printing/report_pdf_path.h"
+#include "platform/system/ending_signals.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/open_console.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/failure_reason.h"
-#include "platform/program_files.h"
+#include "platform/system/failure_reason.h"
+#include "platform/system/program_files.h"
 
 int runServeProgram(char* argv[]) {
   const std::string path = serveProgramPath();

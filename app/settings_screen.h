@@ -4,7 +4,7 @@
 
 #include "app/flow_state.h"
 #include "calc/estimate.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 // Draws the screen, reads one command and carries it out. Returns Settings
 // after a field entry or no command, Start after a restart command,

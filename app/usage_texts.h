@@ -1,6 +1,6 @@
 // The texts of the command line: the usage lines shown after a usage error
 // and the --help page of each command, in English as written here and in
-// the user's language through po/ (platform/messages.h). A page is made of
+// the user's language through po/ (platform/system/messages.h). A page is made of
 // pieces translated one by one: a paragraph, or one option's lines, so that
 // a new option leaves the translations of the others whole. The README's
 // "Command line" section and man/keihi.1 say the same.
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/messages.h"
+#include "platform/system/messages.h"
 
 #ifndef KEIHI_VERSION
 #define KEIHI_VERSION "0"
@@ -144,7 +144,7 @@ inline constexpr const char* kServeHelpPieces[] = {
 };
 inline constexpr HelpPage kServeHelp{kServeHelpPieces};
 
-// The page in the user's language (platform/messages.h).
+// The page in the user's language (platform/system/messages.h).
 inline std::string helpPageText(const HelpPage& page) {
   std::string text;
   for (const char* piece : page.pieces) text += translate(piece);

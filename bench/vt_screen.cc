@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -30,18 +30,22 @@ if(KEIHI_FUZZ)
 endif()
 
 # One static library per subsystem, made of every .cc file of its folder,
-# the folder whose CMakeLists.txt calls this.
+# the folder whose CMakeLists.txt calls this (platform/text and the like
+# for the platform's libraries).
 # Layers point down only, and the build holds them to it: a library sees its
 # own folder and the folders of the libraries it links (DEPS), nothing else.
 # Each folder is reached through an include root of its own in the build
-# tree, build/include/<folder>/<folder> linking to the sources, so an include
+# tree, build/include/<folder>/<folder> linking to the sources (for
+# platform/text: build/include/platform_text/platform/text), so an include
 # of a folder the library does not link fails as a missing file.
 function(keihi_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(root ${PROJECT_BINARY_DIR}/include/${folder})
-  file(MAKE_DIRECTORY ${root})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" root_name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/include/${root_name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -1,6 +1,6 @@
 #include "estimate_file/calculate_document.h"
 
-#include "platform/line_input.h"
+#include "platform/terminal/line_input.h"
 
 std::string_view calculationRefusal(CalculationOutcome outcome) {
   switch (outcome) {

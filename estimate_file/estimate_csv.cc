@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "estimate_file/byte_words.h"
 #include "estimate_file/csv_columns.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/formula_guard.h"
-#include "platform/failure_reason.h"
-#include "platform/sjis.h"
-#include "platform/utf8.h"
+#include "platform/system/failure_reason.h"
+#include "platform/text/byte_words.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

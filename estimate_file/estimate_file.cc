@@ -11,9 +11,9 @@
 #include "estimate_file/estimate_toml.h"
 #include "estimate_file/estimate_toml_edit.h"
 #include "estimate_file/numbered_copy.h"
-#include "platform/failure_reason.h"
-#include "platform/new_file.h"
-#include "platform/path_parts.h"
+#include "platform/system/failure_reason.h"
+#include "platform/system/new_file.h"
+#include "platform/system/path_parts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "estimate_file/estimate_document.h"
-#include "platform/file_stamp.h"
+#include "platform/system/file_stamp.h"
 
 // Reads and parses the file at path. A file that does not exist is not an
 // error: *missing is set, *out untouched. A refused file: false, the reason

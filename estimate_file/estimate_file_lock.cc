@@ -8,8 +8,8 @@
 #include <cerrno>
 
 #include "estimate_file/estimate_path.h"
-#include "platform/ending_signals.h"
-#include "platform/failure_reason.h"
+#include "platform/system/ending_signals.h"
+#include "platform/system/failure_reason.h"
 
 namespace {
 

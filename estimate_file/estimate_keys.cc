@@ -5,7 +5,7 @@
 #include "calc/category.h"
 #include "estimate_file/field_rules.h"
 #include "estimate_file/number_forms.h"
-#include "platform/line_input.h"
+#include "platform/terminal/line_input.h"
 
 namespace {
 

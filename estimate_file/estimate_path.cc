@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/failure_reason.h"
-#include "platform/path_parts.h"
-#include "platform/side_name.h"
+#include "platform/system/failure_reason.h"
+#include "platform/system/path_parts.h"
+#include "platform/system/side_name.h"
 
 namespace {
 

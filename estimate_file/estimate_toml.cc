@@ -9,8 +9,8 @@
 #include "calc/calculation.h"
 #include "calc/result_fields.h"
 #include "estimate_file/estimate_keys.h"
-#include "estimate_file/number_text.h"
-#include "platform/utf8.h"
+#include "platform/text/number_text.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

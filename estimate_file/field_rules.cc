@@ -1,6 +1,6 @@
 #include "estimate_file/field_rules.h"
 
-#include "platform/line_input.h"
+#include "platform/terminal/line_input.h"
 
 static_assert(kMaxLineWidth == 255);
 

@@ -7,10 +7,10 @@
 #include <charconv>
 
 #include "estimate_file/estimate_path.h"
-#include "platform/failure_reason.h"
-#include "platform/new_file.h"
-#include "platform/path_parts.h"
-#include "platform/side_name.h"
+#include "platform/system/failure_reason.h"
+#include "platform/system/new_file.h"
+#include "platform/system/path_parts.h"
+#include "platform/system/side_name.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/estimate_toml.h"
 #include "estimate_file/estimate_toml_edit.h"
-#include "estimate_file/results_csv.h"
-#include "estimate_file/results_json.h"
+#include "records/results_csv.h"
+#include "records/results_json.h"
 
 namespace {
 

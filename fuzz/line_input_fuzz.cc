@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_input.h"
-#include "platform/shown_text.h"
-#include "platform/sjis.h"
-#include "platform/utf8.h"
+#include "platform/terminal/line_input.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "output/formats.h"
 #include "output/report_texts.h"
-#include "platform/report_page.h"
-#include "platform/sjis.h"
-#include "platform/utf8.h"
+#include "platform/printing/report_page.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
 
 namespace texts = report_texts;
 

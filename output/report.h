@@ -2,8 +2,8 @@
 #pragma once
 
 #include "calc/estimate.h"
-#include "platform/paper_size.h"
-#include "platform/printer.h"
+#include "platform/printing/paper_size.h"
+#include "platform/printing/printer.h"
 
 // How a report is laid out: the paper and the empty lines above it.
 struct ReportLayout {

@@ -8,7 +8,7 @@
 #include "estimate_file/estimate_file.h"
 #include "estimate_file/estimate_file_lock.h"
 #include "estimate_file/estimate_toml.h"
-#include "platform/path_parts.h"
+#include "platform/system/path_parts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "estimate_file/calculate_document.h"
 #include "estimate_file/estimate_keys.h"
-#include "estimate_file/results_json.h"
+#include "records/results_json.h"
 #include "serve/result_rows.h"
 
 bool readEstimateValues(const nlohmann::json& values, EstimateDocument* document,

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
-#include "platform/standard_streams.h"
+#include "platform/system/standard_streams.h"
 #include "serve/serve_command.h"
 
 int main(int argc, char* argv[]) {

@@ -11,10 +11,10 @@
 #include <mutex>
 
 #include "app/report_printing.h"
-#include "platform/failure_reason.h"
-#include "platform/pdf_module_loader.h"
-#include "platform/printer_sink.h"
-#include "platform/printer_stream.h"
+#include "platform/printing/pdf_module_loader.h"
+#include "platform/printing/printer_sink.h"
+#include "platform/printing/printer_stream.h"
+#include "platform/system/failure_reason.h"
 
 namespace {
 

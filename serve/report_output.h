@@ -8,7 +8,7 @@
 
 #include "app/print_options.h"
 #include "calc/estimate.h"
-#include "platform/paper_size.h"
+#include "platform/printing/paper_size.h"
 
 // The bytes a printer receives for the report of a calculated estimate, as
 // the screens print it with those answers.

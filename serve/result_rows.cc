@@ -1,8 +1,8 @@
 #include "serve/result_rows.h"
 
 #include "output/result_screen.h"
-#include "platform/cell_grid.h"
-#include "platform/console.h"
+#include "platform/terminal/cell_grid.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

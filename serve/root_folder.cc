@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/failure_reason.h"
-#include "platform/utf8.h"
+#include "platform/system/failure_reason.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

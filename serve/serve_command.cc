@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/usage_texts.h"
-#include "platform/pdf_module_loader.h"
+#include "platform/printing/pdf_module_loader.h"
 #include "serve/access.h"
 #include "serve/http_daemon.h"
 #include "serve/listen_address.h"

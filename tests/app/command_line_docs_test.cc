@@ -14,7 +14,7 @@
 #include "app/command_line.h"
 #include "app/usage_texts.h"
 #include "estimate_file/estimate_keys.h"
-#include "platform/messages.h"
+#include "platform/system/messages.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/flow_texts.h"
 #include "app/program.h"
 #include "app/settings_texts.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 #include "tests/support/recording_printer.h"
 #include "tests/support/screen_model_console.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/input_menu_texts.h"
 #include "calc/estimate.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 #include "tests/support/screen_model_console.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/flow_texts.h"
 #include "app/input_menu_texts.h"
 #include "app/settings_texts.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

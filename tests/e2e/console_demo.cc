@@ -7,9 +7,9 @@
 // hide and show the labels, "BEEP" rings the bell, "MANY" writes 30 rows.
 #include <string>
 
-#include "platform/open_console.h"
-#include "platform/shown_text.h"
-#include "platform/sjis.h"
+#include "platform/terminal/open_console.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/sjis.h"
 
 int main() {
   auto console = openConsole();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "estimate_file/estimate_file.h"
-#include "platform/ending_signals.h"
+#include "platform/system/ending_signals.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 

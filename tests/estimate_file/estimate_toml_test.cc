@@ -8,7 +8,7 @@
 
 #include "calc/calculation.h"
 #include "estimate_file/estimate_keys.h"
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "estimate_file/estimate_path.h"
 #include "estimate_file/estimate_toml.h"
 #include "estimate_file/estimate_toml_edit.h"
-#include "platform/new_file.h"
+#include "platform/system/new_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 

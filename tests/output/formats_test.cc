@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

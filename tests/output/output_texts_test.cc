@@ -7,7 +7,7 @@
 
 #include "output/report_texts.h"
 #include "output/result_screen_texts.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "app/print_options.h"
 #include "calc/calculation.h"
 #include "output/report.h"
-#include "platform/printer_stream.h"
-#include "platform/sjis.h"
+#include "platform/printing/printer_stream.h"
+#include "platform/text/sjis.h"
 #include "tests/support/string_printer_sink.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/print_options.h"
-#include "platform/printer_stream.h"
-#include "platform/sjis.h"
+#include "platform/printing/printer_stream.h"
+#include "platform/text/sjis.h"
 #include "tests/support/string_printer_sink.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 #include "tests/support/screen_model_console.h"
 
 namespace {

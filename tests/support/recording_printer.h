@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printer.h"
+#include "platform/printing/printer.h"
 
 class RecordingPrinter : public Printer {
  public:

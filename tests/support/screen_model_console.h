@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cell_grid.h"
-#include "platform/console.h"
+#include "platform/terminal/cell_grid.h"
+#include "platform/terminal/console.h"
 
 // A run of neighbouring cells of one colour, as written.
 struct ColouredText {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer_sink.h"
+#include "platform/printing/printer_sink.h"
 
 class StringPrinterSink : public PrinterSink {
  public:

@@ -1,0 +1,162 @@
+#include "platform/printing/pdf_module_loader.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "platform/system/fault_signals.h"
+#include "platform/system/program_files.h"
+#include "platform/system/shared_object_check.h"
+
+PdfModule loadPdfModule(const std::string& directory) {
+  PdfModule module;
+  // Only from an absolute folder: a relative one would be the current
+  // folder's, and a bare name would send dlopen down the library path.
+  if (!directory.starts_with('/')) {
+    module.error = kPdfModuleMissing;
+    return module;
+  }
+  const std::string path = directory + "/" + kPdfModuleFile;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    module.error = errno == ENOENT ? kPdfModuleMissing : kPdfModuleUnusable;
+    return module;
+  }
+  // The file checked is the file loaded: through its descriptor, so that no
+  // other file put under the name in between is mapped unchecked.
+  void* handle = nullptr;
+  if (isWholeSharedObject(fd)) {
+    char opened[32];
+    std::snprintf(opened, sizeof opened, "/proc/self/fd/%d", fd);
+    handle = ::dlopen(opened, RTLD_NOW | RTLD_LOCAL);
+  }
+  ::close(fd);
+  if (handle == nullptr) {
+    module.error = kPdfModuleUnusable;
+    return module;
+  }
+  module.write = reinterpret_cast<KeihiPdfWriteDocument>(::dlsym(handle, kPdfWriteDocumentSymbol));
+  module.prepare = reinterpret_cast<KeihiPdfPrepare>(::dlsym(handle, kPdfPrepareSymbol));
+  if (module.write == nullptr || module.prepare == nullptr) {
+    module.write = nullptr;
+    module.prepare = nullptr;
+    module.error = kPdfModuleUnusable;
+  }
+  return module;
+}
+
+bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
+                         std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                         std::string* error) {
+  if (module.write == nullptr) {
+    *error = module.error;
+    return false;
+  }
+  auto takeError = [](void* context, const char* text, std::size_t size) {
+    static_cast<std::string*>(context)->assign(text, size);
+  };
+  std::vector<KeihiPdfPage> abiPages;
+  abiPages.reserve(pages.size());
+  for (const PdfPage& page : pages) {
+    abiPages.push_back(
+        {static_cast<int>(page.paper), page.reportBytes.data(), page.reportBytes.size()});
+  }
+  const KeihiPdfDocument document{path.c_str(), metadata.title.c_str(), metadata.subject.c_str(),
+                                  abiPages.data(), abiPages.size()};
+  return module.write(&document, takeError, error) != 0;
+}
+
+bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
+                        std::string_view reportBytes, std::string* error) {
+  const PdfPage page{paper, reportBytes};
+  return writeReportsPdfWith(module, path, std::span(&page, 1), PdfMetadata{}, error);
+}
+
+namespace {
+
+// The module beside the program, loaded once: on a thread of its own after
+// preparePdfModule, or by the first write.
+class ProgramPdfModule {
+ public:
+  void startLoading(bool warmUp) {
+    const std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    warmUp_ = warmUp;
+    // The loader takes no signals: they stay with the console's thread. A
+    // fault's own signal cannot be held off, and is caught like the
+    // console thread's, so that the terminal is given back before it ends
+    // the program.
+    sigset_t all, previous;
+    sigfillset(&all);
+    for (const int signal : kFaultSignals) sigdelset(&all, signal);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    loaderRunning_ = pthread_create(&loader_, nullptr, loadAndPrepare, this) == 0;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!loaderRunning_) started_ = false;  // the first write loads it instead
+  }
+
+  const PdfModule& loaded() {
+    waitForLoader();
+    const std::lock_guard lock(mutex_);
+    if (!started_) {
+      started_ = true;
+      module_ = loadPdfModule(pdfModuleDirectory());
+    }
+    return module_;
+  }
+
+  void waitForLoader() {
+    if (loaderRunning_) {
+      pthread_join(loader_, nullptr);
+      loaderRunning_ = false;
+    }
+  }
+
+ private:
+  static void* loadAndPrepare(void* self) {
+    auto* program = static_cast<ProgramPdfModule*>(self);
+    PdfModule module = loadPdfModule(pdfModuleDirectory());
+    if (program->warmUp_ && module.prepare != nullptr) module.prepare();
+    const std::lock_guard lock(program->mutex_);
+    program->module_ = std::move(module);
+    return nullptr;
+  }
+
+  std::mutex mutex_;
+  bool started_ = false;
+  bool warmUp_ = false;  // set before the loader starts
+  pthread_t loader_{};
+  bool loaderRunning_ = false;  // only the program's thread reads or sets it
+  PdfModule module_;
+};
+
+// Never destroyed, so that nothing of it goes away under a loader that runs
+// on while the program ends.
+ProgramPdfModule& programPdfModule() {
+  static auto* module = new ProgramPdfModule;
+  return *module;
+}
+
+}  // namespace
+
+void preparePdfModule(bool warmUp) { programPdfModule().startLoading(warmUp); }
+
+void finishPdfModuleLoading() { programPdfModule().waitForLoader(); }
+
+bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
+                                 std::string_view reportBytes, std::string* error) {
+  return writeReportPdfWith(programPdfModule().loaded(), path, paper, reportBytes, error);
+}
+
+bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,
+                                  const PdfMetadata& metadata, std::string* error) {
+  return writeReportsPdfWith(programPdfModule().loaded(), path, pages, metadata, error);
+}

@@ -1,0 +1,57 @@
+// The PDF writer module, keihi-pdf.so, loaded from the program's own folder
+// or its installed place (program_files.h) when a report is first printed
+// (or asked for), so that the screens and a run that prints nothing never
+// map the PDF stack.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/printing/paper_size.h"
+#include "platform/printing/pdf_document.h"
+#include "platform/printing/pdf_module_abi.h"
+
+// What loading the module found.
+struct PdfModule {
+  KeihiPdfWriteDocument write = nullptr;  // nullptr: not loaded
+  KeihiPdfPrepare prepare = nullptr;
+  std::string error;  // why not: short, for the report's status line
+};
+
+// The status line's reasons when the module cannot be used, as short as
+// failureReason's (kMaxFailureReasonWidth), so the line stays on its row.
+inline constexpr char kPdfModuleMissing[] = "keihi-pdf.soがありません";
+inline constexpr char kPdfModuleUnusable[] = "keihi-pdf.soを開けません";
+
+// Loads directory/keihi-pdf.so; it stays loaded for the program's life.
+PdfModule loadPdfModule(const std::string& directory);
+
+// Writes one report as a PDF with the module's writer (writeReportPdf);
+// false and the reason when the module could not be loaded.
+bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
+                        std::string_view reportBytes, std::string* error);
+// The reports as the pages of one PDF, with its document information.
+bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
+                         std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                         std::string* error);
+
+// Starts loading the module beside the program on a thread of its own, and
+// with warmUp drawing a sample with it, so that the first report finds
+// fontconfig, the font and the glyphs ready (worth it only while a person
+// answers the print dialogue; a batch run would draw the sample for
+// nothing). Once only.
+void preparePdfModule(bool warmUp);
+
+// Waits for the loading that preparePdfModule started. The program calls it
+// before it ends: once exit runs, the objects the loader uses (the module's
+// own converters among them) are being destroyed under it.
+void finishPdfModuleLoading();
+
+// writeReportPdf through the module beside the program: loads it now if
+// preparePdfModule did not, or waits for that to finish.
+bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
+                                 std::string_view reportBytes, std::string* error);
+// The same for the pages of one PDF and its document information.
+bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,
+                                  const PdfMetadata& metadata, std::string* error);

@@ -1,0 +1,363 @@
+#include "platform/printing/pdf_report.h"
+
+#include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/system/new_file.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kMinBorderMm = 15;
+// Line pitch over font size: full-width characters of adjacent lines keep a
+// fifth of an em between them.
+constexpr double kLineSpacing = 1.2;
+constexpr char kFontFamily[] = "IPAGothic";
+
+struct PaperRow {
+  PaperSize paper;
+  double widthMm;
+  double heightMm;
+};
+constexpr PaperRow kPapers[] = {
+    {PaperSize::B4Portrait, 257, 364},   // JIS B4
+    {PaperSize::A4Landscape, 297, 210},  // ISO A4 turned
+};
+
+const PaperRow& paperRow(PaperSize paper) {
+  return paper == PaperSize::A4Landscape ? kPapers[1] : kPapers[0];
+}
+
+// Rules as lines, in ems: a single rule at the middle of its row, a double
+// rule as two lines either side of it.
+constexpr double kSingleRuleWeight = 0.06;
+constexpr double kDoubleRuleWeight = 0.05;
+constexpr double kDoubleRuleHalfGap = 0.12;
+
+// One run of rule codes of one kind, side by side on a line.
+struct RuleRun {
+  int column = 0;
+  int columns = 0;
+  bool isDouble = false;
+};
+
+// One line of the stream, ready to draw.
+struct GridLine {
+  std::string text;           // UTF-8; rule codes and non-printing bytes as spaces
+  std::vector<int> columnAt;  // the column of each byte of text, and of its end
+  std::vector<RuleRun> rules;
+  int columns = 0;
+};
+
+bool isTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+
+// A Shift-JIS printer prints the JIS Roman set in its single bytes: the
+// yen sign at 0x5C and the overline at 0x7E, where ASCII has \ and ~.
+std::string_view printerGlyph(std::string_view unit) {
+  if (unit == "\x5C") return "¥";
+  if (unit == "\x7E") return "‾";
+  return {};
+}
+
+void append(GridLine& line, std::string_view utf8, int column) {
+  line.text += utf8;
+  line.columnAt.insert(line.columnAt.end(), utf8.size(), column);
+}
+
+// Each byte from 0x20 up takes one column, as the printer counts them; the
+// control bytes that may remain (none in a report) draw nothing.
+GridLine parseLine(std::string_view bytes) {
+  GridLine line;
+  int column = 0;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[pos]);
+    if (byte < 0x20) {
+      ++pos;
+      continue;
+    }
+    const bool pair = isSjisLeadByte(byte) && pos + 1 < bytes.size() &&
+                      isTrailByte(static_cast<unsigned char>(bytes[pos + 1]));
+    const std::string_view unit = bytes.substr(pos, pair ? 2 : 1);
+    const bool isDoubleRule = unit == kNecDoubleRuleCode;
+    if (isDoubleRule || unit == kNecSingleRuleCode) {
+      if (!line.rules.empty() && line.rules.back().isDouble == isDoubleRule &&
+          line.rules.back().column + line.rules.back().columns == column) {
+        line.rules.back().columns += 2;
+      } else {
+        line.rules.push_back({column, 2, isDoubleRule});
+      }
+      append(line, "  ", column);
+    } else if (const std::string_view shown = printerGlyph(unit); !shown.empty()) {
+      append(line, shown, column);
+    } else {
+      const std::string decoded = decodeSjis(unit);
+      std::size_t at = 0;
+      const char32_t cp = nextCodePoint(decoded, at);
+      append(line, isControlCharacter(cp) ? std::string(unit.size(), ' ') : decoded, column);
+    }
+    column += static_cast<int>(unit.size());
+    pos += unit.size();
+  }
+  line.columnAt.push_back(column);
+  line.columns = column;
+  return line;
+}
+
+// The lines up to the form feed, split at CR LF. Only a CR LF may follow
+// the form feed: this page is the whole report.
+bool splitReport(std::string_view bytes, std::vector<GridLine>* lines, std::string* error) {
+  const std::size_t formFeed = bytes.find('\x0C');
+  if (formFeed != std::string_view::npos) {
+    const std::string_view after = bytes.substr(formFeed + 1);
+    if (!after.empty() && after != "\r\n") {
+      *error = "1ページに収まりません";
+      return false;
+    }
+    bytes = bytes.substr(0, formFeed);
+  }
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find("\r\n");
+    lines->push_back(parseLine(bytes.substr(0, end)));
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
+  }
+  return true;
+}
+
+template <typename T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+template <typename T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, Deleter<T, Free>>;
+
+void unrefObject(void* object) { g_object_unref(object); }
+using OwnedSurface = Owned<cairo_surface_t, cairo_surface_destroy>;
+using OwnedCairo = Owned<cairo_t, cairo_destroy>;
+using OwnedObject = Owned<void, unrefObject>;
+using OwnedFontDescription = Owned<PangoFontDescription, pango_font_description_free>;
+using OwnedMetrics = Owned<PangoFontMetrics, pango_font_metrics_unref>;
+using OwnedGlyphs = Owned<PangoGlyphString, pango_glyph_string_free>;
+using OwnedItem = Owned<PangoItem, pango_item_free>;
+using OwnedAttributes = Owned<PangoAttrList, pango_attr_list_unref>;
+
+// Whether the font is of the family by any of its names: fontconfig puts
+// first the name in the language of the locale ("IPAゴシック" under ja_JP).
+bool isFontFamily(PangoFont* font, const char* family) {
+  if (font == nullptr || !PANGO_IS_FC_FONT(font)) return false;
+  FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (g_ascii_strcasecmp(reinterpret_cast<const char*>(name), family) == 0) return true;
+  }
+  return false;
+}
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void strokeAcross(cairo_t* cr, double x0, double x1, double y, double weight) {
+  cairo_set_line_width(cr, weight);
+  cairo_move_to(cr, x0, y);
+  cairo_line_to(cr, x1, y);
+  cairo_stroke(cr);
+}
+
+void drawRules(cairo_t* cr, const PdfPageGrid& grid, const GridLine& line, double middle) {
+  const double em = grid.fontSize;
+  for (const RuleRun& rule : line.rules) {
+    const double x0 = grid.left + rule.column * grid.cellWidth;
+    const double x1 = x0 + rule.columns * grid.cellWidth;
+    if (rule.isDouble) {
+      strokeAcross(cr, x0, x1, middle - kDoubleRuleHalfGap * em, kDoubleRuleWeight * em);
+      strokeAcross(cr, x0, x1, middle + kDoubleRuleHalfGap * em, kDoubleRuleWeight * em);
+    } else {
+      strokeAcross(cr, x0, x1, middle, kSingleRuleWeight * em);
+    }
+  }
+}
+
+// Shapes the text and sets every glyph cluster at its own column: the
+// advances of whatever font pango picks are replaced by the grid's.
+void drawText(cairo_t* cr, PangoContext* context, const PdfPageGrid& grid, const GridLine& line,
+              double baseline) {
+  if (line.text.find_first_not_of(' ') == std::string::npos) return;
+  const char* text = line.text.c_str();
+  const int length = static_cast<int>(line.text.size());
+  const OwnedAttributes attributes(pango_attr_list_new());
+  GList* items = pango_itemize(context, text, 0, length, attributes.get(), nullptr);
+  for (GList* node = items; node != nullptr; node = node->next) {
+    const OwnedItem item(static_cast<PangoItem*>(node->data));
+    if (item->analysis.font == nullptr) continue;
+    const OwnedGlyphs glyphs(pango_glyph_string_new());
+    pango_shape_full(text + item->offset, item->length, text, length, &item->analysis,
+                     glyphs.get());
+    const int firstColumn = line.columnAt[item->offset];
+    auto pangoX = [&](int byteOffset) {
+      return std::lround((line.columnAt[byteOffset] - firstColumn) * grid.cellWidth * PANGO_SCALE);
+    };
+    const int count = glyphs->num_glyphs;
+    for (int i = 0; i < count; ++i) {
+      const int cluster = glyphs->log_clusters[i];
+      int next = item->length;
+      for (int j = i + 1; j < count; ++j) {
+        if (glyphs->log_clusters[j] != cluster) {
+          next = glyphs->log_clusters[j];
+          break;
+        }
+      }
+      const bool lastOfCluster = i + 1 == count || glyphs->log_clusters[i + 1] != cluster;
+      glyphs->glyphs[i].geometry.width =
+          lastOfCluster
+              ? static_cast<int>(pangoX(item->offset + next) - pangoX(item->offset + cluster))
+              : 0;
+    }
+    cairo_move_to(cr, grid.left + firstColumn * grid.cellWidth, baseline);
+    PangoGlyphItem glyphItem{};
+    glyphItem.item = item.get();
+    glyphItem.glyphs = glyphs.get();
+    pango_cairo_show_glyph_item(cr, text, &glyphItem);
+  }
+  g_list_free(items);
+}
+
+// One page: a report's lines on its paper.
+struct PageLines {
+  PaperSize paper = PaperSize::B4Portrait;
+  std::vector<GridLine> lines;
+};
+
+PdfPageGrid gridOf(const PageLines& page) {
+  int columns = kPdfGridColumns;
+  for (const GridLine& line : page.lines) columns = std::max(columns, line.columns);
+  const int rows = std::max(pdfGridRows(page.paper), static_cast<int>(page.lines.size()));
+  return pdfPageGrid(page.paper, columns, rows);
+}
+
+// Draws the page and ends it; false when the font is not the report's.
+bool drawPage(cairo_t* cr, PangoContext* context, const PageLines& page, std::string* error) {
+  const PdfPageGrid grid = gridOf(page);
+  const OwnedFontDescription font(pango_font_description_new());
+  pango_font_description_set_family(font.get(), kFontFamily);
+  pango_font_description_set_absolute_size(font.get(), grid.fontSize * PANGO_SCALE);
+  pango_context_set_font_description(context, font.get());
+
+  // fontconfig answers any family with some font: make sure it is this one.
+  const OwnedObject loadedObject(pango_context_load_font(context, font.get()));
+  auto* loaded = static_cast<PangoFont*>(loadedObject.get());
+  if (!isFontFamily(loaded, kFontFamily)) {
+    *error = std::string(kFontFamily) + "がありません";
+    return false;
+  }
+  const OwnedMetrics metrics(pango_font_get_metrics(loaded, nullptr));
+  const double ascent = pango_font_metrics_get_ascent(metrics.get()) / double(PANGO_SCALE);
+  const double descent = pango_font_metrics_get_descent(metrics.get()) / double(PANGO_SCALE);
+
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (std::size_t row = 0; row < page.lines.size(); ++row) {
+    const double rowTop = grid.top + static_cast<double>(row) * grid.linePitch;
+    drawRules(cr, grid, page.lines[row], rowTop + grid.linePitch / 2);
+    drawText(cr, context, grid, page.lines[row],
+             rowTop + (grid.linePitch - ascent - descent) / 2 + ascent);
+  }
+  cairo_show_page(cr);
+  return true;
+}
+
+bool renderPdf(const std::vector<PageLines>& pages, const PdfMetadata& metadata, std::string* pdf,
+               std::string* error) {
+  if (pages.empty()) {
+    *error = "PDFを描けません";
+    return false;
+  }
+  const PdfPageGrid first = gridOf(pages.front());
+  const OwnedSurface surface(
+      cairo_pdf_surface_create_for_stream(appendToString, pdf, first.pageWidth, first.pageHeight));
+  const std::string title = metadata.title.empty() ? std::string(kDefaultPdfTitle) : metadata.title;
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  if (!metadata.subject.empty()) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT,
+                                   metadata.subject.c_str());
+  }
+  const OwnedCairo cr(cairo_create(surface.get()));
+  const OwnedObject contextObject(pango_cairo_create_context(cr.get()));
+  auto* context = static_cast<PangoContext*>(contextObject.get());
+  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  for (const PageLines& page : pages) {
+    // Each page on its own paper; the size holds from the page it is set before.
+    const PdfPageGrid grid = gridOf(page);
+    cairo_pdf_surface_set_size(surface.get(), grid.pageWidth, grid.pageHeight);
+    if (!drawPage(cr.get(), context, page, error)) return false;
+  }
+  const cairo_status_t drawn = cairo_status(cr.get());
+  cairo_surface_finish(surface.get());
+  const cairo_status_t status =
+      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface.get());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *error = "PDFを描けません";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int pdfGridRows(PaperSize paper) { return reportLines(paper) + kMaxReportMarginLines; }
+
+PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
+  const PaperRow& row = paperRow(paper);
+  PdfPageGrid grid;
+  grid.pageWidth = row.widthMm * kPointsPerMm;
+  grid.pageHeight = row.heightMm * kPointsPerMm;
+  const double border = kMinBorderMm * kPointsPerMm;
+  const double byHeight = (grid.pageHeight - 2 * border) / rows / kLineSpacing;
+  const double byWidth = (grid.pageWidth - 2 * border) / columns * 2;
+  grid.fontSize = std::min(byHeight, byWidth);
+  grid.cellWidth = grid.fontSize / 2;
+  grid.linePitch = grid.fontSize * kLineSpacing;
+  grid.left = (grid.pageWidth - columns * grid.cellWidth) / 2;
+  grid.top = (grid.pageHeight - rows * grid.linePitch) / 2;
+  return grid;
+}
+
+bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadata, std::string* pdf,
+                      std::string* error) {
+  std::vector<PageLines> split(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    split[i].paper = pages[i].paper;
+    if (!splitReport(pages[i].reportBytes, &split[i].lines, error)) return false;
+  }
+  return renderPdf(split, metadata, pdf, error);
+}
+
+bool writeReportsPdf(const std::string& path, std::span<const PdfPage> pages,
+                     const PdfMetadata& metadata, std::string* error) {
+  std::string pdf;
+  if (!renderReportsPdf(pages, metadata, &pdf, error)) return false;
+  return writeNewFile(path, pdf, error);
+}
+
+bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
+                     std::string* error) {
+  const PdfPage page{paper, reportBytes};
+  return renderReportsPdf(std::span(&page, 1), PdfMetadata{}, pdf, error);
+}
+
+bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
+                    std::string* error) {
+  const PdfPage page{paper, reportBytes};
+  return writeReportsPdf(path, std::span(&page, 1), PdfMetadata{}, error);
+}

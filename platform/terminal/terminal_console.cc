@@ -1,0 +1,554 @@
+#include "platform/terminal/terminal_console.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <utility>
+
+#include "platform/system/ending_signals.h"
+#include "platform/system/fault_signals.h"
+#include "platform/system/signal_wake.h"
+#include "platform/terminal/line_editor.h"
+#include "platform/terminal/terminal_escapes.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_size.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/text/shown_text.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
+
+namespace {
+
+constexpr int kTextRows = 24;
+constexpr int kColumns = 80;
+constexpr int kLabelRow = kTextRows;  // the 25th row
+// Short, so that Esc alone is not held for ncurses' default second.
+constexpr int kEscapeDelayMilliseconds = 25;
+
+// Colour code mod 8, in the console's order, as curses colours.
+constexpr std::array<short, 8> kCursesColors = {
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
+};
+
+// The open console, closed at exit when the program ends by std::exit
+// without destroying it.
+TerminalConsole* liveConsole = nullptr;
+
+void closeLiveConsole() {
+  if (liveConsole != nullptr) liveConsole->close();
+}
+
+// Noted by the handler of SIGWINCH, which also wakes the wait for a key;
+// acted on there, where curses may be called.
+volatile std::sig_atomic_t resizeNoted = 0;
+
+void noteResize(int /*signal*/) {
+  resizeNoted = 1;
+  wakeFromSignal();
+}
+
+// The console's own handler of a resize, set before ncurses starts (which
+// then sets none of its own for it), so that a resize wakes the wait.
+// Ctrl-Z stays ncurses' own: its handler gives the terminal back, stops and
+// draws the screen again on resume; the wait then simply goes on.
+struct ConsoleSignals {
+  bool on = false;
+  struct sigaction previousResize {};
+};
+ConsoleSignals consoleSignals;
+
+void catchConsoleSignals() {
+  if (consoleSignals.on) return;
+  struct sigaction action {};
+  action.sa_handler = noteResize;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &consoleSignals.previousResize);
+  consoleSignals.on = true;
+}
+
+void releaseConsoleSignals() {
+  if (!consoleSignals.on) return;
+  consoleSignals.on = false;
+  sigaction(SIGWINCH, &consoleSignals.previousResize, nullptr);
+}
+
+// Blocks until the terminal has input or a handler wrote to the wake pipe;
+// at most `milliseconds` when not negative (an escape string's deadline).
+void waitForInputOrSignal(int milliseconds) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signalWakeDescriptor(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  if (::poll(fds, count, milliseconds) > 0 && (fds[1].revents & POLLIN) != 0) {
+    drainSignalWakes();
+  }
+}
+
+wchar_t firstCharacter(const std::string& text) {
+  std::size_t pos = 0;
+  const char32_t cp = text.empty() ? U'?' : nextCodePoint(text, pos);
+  return cp == kInvalidCodePoint ? L'?' : static_cast<wchar_t>(cp);
+}
+
+// Whether the terminal on standard input has gone (hung up or closed).
+bool inputClosed() {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&fd, 1, 0) < 0) return false;
+  return (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+struct TerminalConsole::Screen {
+  SCREEN* screen = nullptr;
+  WINDOW* text = nullptr;    // the 24 text rows
+  WINDOW* labels = nullptr;  // the label row
+  bool colors = false;
+  // LINES and COLUMNS before ncurses sets them itself.
+  std::optional<std::string> linesAtStart;
+  std::optional<std::string> columnsAtStart;
+  EscapeDecoder escapes;
+  std::chrono::steady_clock::time_point escapeDeadline;
+};
+
+// What one read gave the editor.
+struct TerminalConsole::Key {
+  enum class Read {
+    Nothing,  // handled on the way (a function key without text)
+    Pressed,  // kind and, for a character, cp
+    Ended,    // the input has ended: the terminal has gone, or Ctrl-D where
+              // nothing can be edited
+  };
+  Read read = Read::Nothing;
+  KeyKind kind = KeyKind::Refused;
+  char32_t cp = 0;
+};
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string* error) {
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole());
+  if (!console->start(error)) return nullptr;
+  return console;
+}
+
+TerminalConsole::TerminalConsole() : screen_(std::make_unique<Screen>()) {}
+
+TerminalConsole::~TerminalConsole() { close(); }
+
+bool TerminalConsole::start(std::string* error) {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
+      std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    *error = "no UTF-8 locale (C.UTF-8) for the terminal";
+    closed_ = true;
+    return false;
+  }
+
+  // Only noted by the handler: the terminal is restored where ncurses may
+  // be called safely, by the wait for a key or at the end of a hold.
+  catchEndingSignals(closeLiveConsole);
+  catchConsoleSignals();
+
+  for (auto [name, kept] : {std::pair{"LINES", &screen_->linesAtStart},
+                            std::pair{"COLUMNS", &screen_->columnsAtStart}}) {
+    if (const char* value = std::getenv(name)) *kept = value;
+  }
+  // The size comes from the terminal itself, and from LINES or COLUMNS only
+  // when the terminal does not know it.
+  use_tioctl(TRUE);
+  // The shell's modes, for a fault to give back without ncurses.
+  termios shellModes{};
+  const bool haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
+  screen_->screen = newterm(nullptr, stdout, stdin);
+  if (screen_->screen == nullptr) {
+    *error = "ncurses cannot start on this terminal";
+    closed_ = true;
+    releaseConsoleSignals();
+    releaseEndingSignals();
+    return false;
+  }
+  set_term(screen_->screen);
+  cbreak();  // keys one by one; Ctrl-C and Ctrl-Z still signal
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  // No look for typed-ahead input between rows: each look flushed the
+  // rows drawn so far, a write per row; a screen now goes out whole.
+  typeahead(-1);
+  set_escdelay(kEscapeDelayMilliseconds);
+
+  if (has_colors() && start_color() == OK) {
+    screen_->colors = true;
+    const short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
+    for (std::size_t i = 0; i < kCursesColors.size(); ++i) {
+      init_pair(static_cast<short>(i + 1), kCursesColors[i], background);
+    }
+  }
+
+  screen_->text = newpad(kTextRows, kColumns);
+  screen_->labels = newpad(1, kColumns);
+  keypad(screen_->text, TRUE);
+  // Added only where the entry has no key of that string, nor one it
+  // begins or ends (key_defined gives -1 for such a clash).
+  for (const KeySequence& sequence : commonKeySequences()) {
+    if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
+  }
+  // No mouse reporting is asked for, so a mouse report can only be pasted:
+  // it is dropped as the escape string it is, not taken for a key.
+  keyok(KEY_MOUSE, FALSE);
+  // Only what has come already: the wait itself is waitForInputOrSignal's.
+  wtimeout(screen_->text, 0);
+
+  static const bool closesAtExit = std::atexit(closeLiveConsole) == 0;
+  (void)closesAtExit;
+  liveConsole = this;
+
+  stayOnNormalScreen();
+  if (haveShellModes) {
+    catchFaultSignals(STDIN_FILENO, shellModes, faultRestoreBytes(kLabelRow), STDOUT_FILENO);
+  }
+  fitUnknownSize();
+  tooSmall_ = !fitsTerminal();
+  if (tooSmall_) showSizeNotice();
+  return true;
+}
+
+void TerminalConsole::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (liveConsole == this) liveConsole = nullptr;
+  present();
+
+  int lastRow = grid_.lastUsedRow();
+  if (grid_.cursor().column > 0) lastRow = std::max(lastRow, grid_.cursor().row);
+  if (labelsOn_) lastRow = kLabelRow;
+  // A window too small for the console holds only the notice: the shell
+  // goes on below its bottom row.
+  const int reportedRows = reportedTerminalSize(STDOUT_FILENO).rows;
+  const int terminalRows = reportedRows > 0 ? reportedRows : LINES;
+  endwin();
+  moveCursorBelow(tooSmall_ ? terminalRows - 1 : lastRow);
+
+  delwin(screen_->text);
+  delwin(screen_->labels);
+  delscreen(screen_->screen);
+  screen_->screen = nullptr;
+  releaseFaultSignals();
+  releaseConsoleSignals();
+  releaseEndingSignals();
+}
+
+void TerminalConsole::clearScreen() { grid_.clear(); }
+
+void TerminalConsole::setColor(int code) { color_ = ((code % 32) + 32) % 32; }
+
+void TerminalConsole::defineKey(int key, std::string_view text) {
+  if (key < 1 || key > kFunctionKeys) return;
+  keyTexts_[key - 1] = clipKeyText(text);
+  labelsChanged_ = true;
+}
+
+void TerminalConsole::showKeyLabels(bool on) {
+  labelsOn_ = on;
+  labelsChanged_ = true;
+}
+
+void TerminalConsole::writeText(std::string_view text) { grid_.write(text, color_); }
+
+void TerminalConsole::writeLine(std::string_view text) {
+  grid_.write(text, color_);
+  grid_.newLine();
+}
+
+void TerminalConsole::beep() { ::beep(); }
+
+std::optional<std::string> TerminalConsole::readLine(std::string_view prompt) {
+  writeText(prompt);
+  writeText("? ");
+  GridPosition start = grid_.cursor();
+  LineEditor editor;
+  for (;;) {
+    drawInput(start, editor);
+    const Key key = nextKey();
+    if (key.read == Key::Read::Nothing) continue;
+    // Ctrl-D ends the input on an empty line and deletes forward otherwise.
+    const bool ended =
+        key.read == Key::Read::Ended || (key.kind == KeyKind::EndOfInput && editor.empty());
+    if (ended) {
+      editor.end();
+      drawInput(start, editor);
+      grid_.newLine();
+      return std::nullopt;
+    }
+    switch (key.kind) {
+      case KeyKind::Character:
+        if (!editor.insert(key.cp)) beep();
+        break;
+      case KeyKind::Enter:
+        editor.end();
+        drawInput(start, editor);
+        grid_.newLine();
+        return editor.text();
+      case KeyKind::Backspace:
+        if (!editor.backspace()) beep();
+        break;
+      case KeyKind::Delete:
+        editor.deleteForward();
+        break;
+      case KeyKind::Left:
+        editor.left();
+        break;
+      case KeyKind::Right:
+        editor.right();
+        break;
+      case KeyKind::Home:
+        editor.home();
+        break;
+      case KeyKind::End:
+        editor.end();
+        break;
+      case KeyKind::KillToStart:
+        editor.killToStart();
+        break;
+      case KeyKind::EndOfInput:
+        editor.deleteForward();
+        break;
+      case KeyKind::FunctionKey:  // its text comes as characters
+      case KeyKind::Refused:
+        beep();
+        break;
+    }
+  }
+}
+
+void TerminalConsole::drawInput(GridPosition& start, const LineEditor& editor) {
+  const long before = grid_.scrollCount();
+  grid_.clearFrom(start);
+  grid_.setCursor(start);
+  GridPosition point = start;
+  long scrollsAtPoint = before;
+  const auto& characters = editor.characters();
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    // A control character typed stays in the line, shown as its caret form.
+    const std::string shown = shownText(characters[i]);
+    GridPosition at{};
+    for (std::size_t pos = 0; pos < shown.size();) {
+      const std::size_t start = pos;
+      nextCodePoint(shown, pos);
+      const std::string_view piece(shown.data() + start, pos - start);
+      const GridPosition put = grid_.put(piece, sjisWidth(piece), color_);
+      if (start == 0) at = put;
+    }
+    if (i == editor.point()) point = at, scrollsAtPoint = grid_.scrollCount();
+  }
+  if (editor.point() >= characters.size())
+    point = grid_.cursor(), scrollsAtPoint = grid_.scrollCount();
+  point.row -= static_cast<int>(grid_.scrollCount() - scrollsAtPoint);
+  start.row -= static_cast<int>(grid_.scrollCount() - before);
+  if (start.row < 0) start = {};  // a line longer than the screen: keep to what is shown
+  grid_.setCursor(point);
+}
+
+TerminalConsole::Key TerminalConsole::nextKey() {
+  if (!typedAhead_.empty()) {
+    const char32_t cp = typedAhead_.front();
+    typedAhead_.pop_front();
+    return {Key::Read::Pressed, keyKindOfCharacter(cp), cp};
+  }
+  return readTerminalKey();
+}
+
+TerminalConsole::Key TerminalConsole::readTerminalKey() {
+  using Clock = std::chrono::steady_clock;
+  EscapeDecoder& escapes = screen_->escapes;
+  for (;;) {
+    present();
+    // What ncurses holds or the terminal has sent, without waiting.
+    wint_t input = 0;
+    const int rc = wget_wch(screen_->text, &input);
+    if (const int signal = pendingEndingSignal(); signal != 0) endBySignal(signal);
+    if (std::exchange(resizeNoted, 0) != 0) followResize();
+    if (rc == ERR) {
+      if (inputClosed()) return {Key::Read::Ended};
+      // Nothing to wake for but a key or a signal; an escape string under
+      // way has its deadline, after which it is over: dropped.
+      int wait = -1;
+      if (escapes.active()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            screen_->escapeDeadline - Clock::now());
+        if (left.count() <= 0) {
+          escapes = {};
+          return {Key::Read::Pressed, KeyKind::Refused};
+        }
+        wait = static_cast<int>(left.count());
+      }
+      if (resizeNoted == 0 && pendingEndingSignal() == 0) {
+        waitForInputOrSignal(wait);
+      }
+      continue;
+    }
+    if (rc == KEY_CODE_YES && input == KEY_RESIZE) {
+      followResize();
+      continue;
+    }
+    if (tooSmall_) {
+      // Nothing is typed into a console that cannot be seen, but the input
+      // can always be ended.
+      if (rc != KEY_CODE_YES && keyKindOfCharacter(input) == KeyKind::EndOfInput) {
+        return {Key::Read::Ended};
+      }
+      continue;
+    }
+    if (rc == KEY_CODE_YES) {
+      // A key cuts short an escape string under way.
+      if (escapes.active()) beep();
+      escapes = {};
+      const KeyKind kind = keyKindOfCode(static_cast<int>(input));
+      if (kind != KeyKind::FunctionKey) return {Key::Read::Pressed, kind};
+      // The key's text is typed as if by hand, so its carriage return submits.
+      const std::string& text = keyTexts_[functionKeyNumber(static_cast<int>(input)) - 1];
+      for (std::size_t pos = 0; pos < text.size();) typedAhead_.push_back(nextCodePoint(text, pos));
+      if (typedAhead_.empty()) return {Key::Read::Nothing};
+      return nextKey();
+    }
+    const auto cp = static_cast<char32_t>(input);
+    EscapeStep step = feedEscape(escapes, cp);
+    if (step == EscapeStep::Broken) {
+      beep();  // for the string cut short; the character counts as typed
+      step = feedEscape(escapes, cp);
+    }
+    switch (step) {
+      case EscapeStep::Outside:
+      case EscapeStep::Broken:
+        return {Key::Read::Pressed, keyKindOfCharacter(cp), cp};
+      case EscapeStep::Inside:
+        screen_->escapeDeadline =
+            Clock::now() + std::chrono::milliseconds(escapeWaitMilliseconds(escapes));
+        continue;
+      case EscapeStep::Complete:
+        return {Key::Read::Pressed, KeyKind::Refused};
+    }
+  }
+}
+
+void TerminalConsole::followResize() {
+  // The size as the terminal now reports it, as ncurses' own handler would
+  // take it; then LINES and COLUMNS where the terminal does not know.
+  const TerminalSize reported = reportedTerminalSize(STDOUT_FILENO);
+  if (reported.rows > 0 && reported.columns > 0 &&
+      (reported.rows != LINES || reported.columns != COLS)) {
+    resize_term(reported.rows, reported.columns);
+  }
+  fitUnknownSize();
+  tooSmall_ = !fitsTerminal();
+  if (tooSmall_) {
+    showSizeNotice();
+  } else {
+    redrawAll();
+  }
+}
+
+void TerminalConsole::fitUnknownSize() {
+  // ncurses takes a side the terminal does not report from terminfo, which
+  // may be smaller than the console: LINES and COLUMNS as they were at the
+  // start serve better, and the console's own size after them.
+  const TerminalSize reported = reportedTerminalSize(STDOUT_FILENO);
+  if (reported.rows > 0 && reported.columns > 0) return;
+  const auto text = [](const std::optional<std::string>& variable) {
+    return variable ? variable->c_str() : nullptr;
+  };
+  const TerminalSize size =
+      terminalSizeToUse(reported, text(screen_->linesAtStart), text(screen_->columnsAtStart));
+  if (size.rows != LINES || size.columns != COLS) resize_term(size.rows, size.columns);
+}
+
+bool TerminalConsole::fitsTerminal() const { return LINES >= kTextRows + 1 && COLS >= kColumns; }
+
+void TerminalConsole::showSizeNotice() {
+  werase(stdscr);
+  char notice[160];
+  std::snprintf(notice, sizeof notice, "ウィンドウを 80x25 以上に広げてください (今 %dx%d)", COLS,
+                LINES);
+  mvwaddstr(stdscr, 0, 0, notice);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalConsole::redrawAll() {
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  touchwin(screen_->text);
+  touchwin(screen_->labels);
+  grid_.markAllChanged();
+  labelsChanged_ = true;
+  clearok(curscr, TRUE);
+  present();
+}
+
+void TerminalConsole::present() {
+  if (tooSmall_ || screen_->screen == nullptr) return;
+  for (int row = 0; row < kTextRows; ++row) {
+    if (grid_.rowChanged(row)) drawRow(row);
+  }
+  grid_.markDrawn();
+  if (labelsChanged_) drawLabels();
+  labelsChanged_ = false;
+  const GridPosition cursor = grid_.cursor();
+  wmove(screen_->text, cursor.row, std::min(cursor.column, kColumns - 1));
+  pnoutrefresh(screen_->labels, 0, 0, kLabelRow, 0, kLabelRow, kColumns - 1);
+  // Last, so that the terminal's cursor is the text rows' cursor.
+  pnoutrefresh(screen_->text, 0, 0, 0, 0, kTextRows - 1, kColumns - 1);
+  doupdate();
+}
+
+void TerminalConsole::drawRow(int row) {
+  WINDOW* window = screen_->text;
+  wmove(window, row, 0);
+  wclrtoeol(window);
+  for (int column = 0; column < kColumns; ++column) {
+    const Cell& cell = grid_.cell(row, column);
+    if (cell.width == 0) continue;  // drawn with its left half
+    if (cell.text == " " && cell.color == Cell::kNoColor) continue;
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    if (cell.color != Cell::kNoColor) {
+      if (screen_->colors) pair = static_cast<short>((cell.color & 7) + 1);
+      if (cell.color & 8) attributes |= A_REVERSE;
+      if (cell.color & 16) attributes |= A_BLINK;
+    }
+    wchar_t shown[2] = {firstCharacter(cell.text), L'\0'};
+    int shownWidth = wcwidth(shown[0]);
+    if (shownWidth < 1 || shownWidth > cell.width) shown[0] = L'?', shownWidth = 1;
+    cchar_t character;
+    setcchar(&character, shown, attributes, pair, nullptr);
+    mvwadd_wch(window, row, column, &character);
+    // A character the terminal draws narrower than its columns: fill the rest,
+    // so that what follows stays in its column.
+    const wchar_t blank[2] = {L' ', L'\0'};
+    setcchar(&character, blank, attributes, pair, nullptr);
+    for (int k = shownWidth; k < cell.width; ++k) mvwadd_wch(window, row, column + k, &character);
+  }
+}
+
+void TerminalConsole::drawLabels() {
+  WINDOW* window = screen_->labels;
+  werase(window);
+  if (!labelsOn_) return;
+  wattr_set(window, A_REVERSE, 0, nullptr);
+  for (const LabelField& field : layoutKeyLabels(keyTexts_)) {
+    mvwaddstr(window, 0, field.column, field.text.c_str());
+  }
+  wattr_set(window, A_NORMAL, 0, nullptr);
+}

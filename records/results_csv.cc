@@ -1,0 +1,141 @@
+#include "records/results_csv.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "calc/result_fields.h"
+#include "estimate_file/estimate_keys.h"
+#include "estimate_file/formula_guard.h"
+#include "estimate_file/record_headings.h"
+#include "platform/text/byte_words.h"
+#include "platform/text/number_text.h"
+#include "platform/text/sjis.h"
+#include "platform/text/utf8.h"
+
+namespace {
+
+// Shift-JIS bytes of the text, "?" for a character code page 932 lacks.
+std::string toCp932(std::string_view text) {
+  if (std::optional<std::string> whole = encodeSjis(text)) return *whole;
+  std::string out;
+  std::string one;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = nextCodePoint(text, pos);
+    std::optional<std::string> encoded;
+    if (cp != kInvalidCodePoint) encoded = encodeSjis(text.substr(start, pos - start));
+    out += encoded ? *encoded : "?";
+  }
+  return out;
+}
+
+// A text field: a leading apostrophe where a spreadsheet would take the
+// text for a formula, and RFC 4180 quotes where the text needs them.
+void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
+  std::uint64_t bytes = 0;
+  std::uint64_t quoted = 0;
+  forEachWord(text, [&](std::uint64_t word) {
+    bytes |= word;
+    quoted |=
+        matchByte(word, ',') | matchByte(word, '"') | matchByte(word, '\r') | matchByte(word, '\n');
+  });
+  const bool ascii = (bytes & kEveryByteHigh) == 0;
+  const bool quote = quoted != 0;
+  std::string encoded;
+  if (encoding == CsvEncoding::Cp932 && !ascii) {
+    encoded = toCp932(text);
+    text = encoded;
+  }
+  if (quote) out += '"';
+  if (startsLikeFormula(text)) out += kFormulaGuard;
+  if (quote) {
+    // The runs up to and including each quote, the quote then doubled.
+    for (std::size_t quoteAt; (quoteAt = text.find('"')) != std::string_view::npos;) {
+      out.append(text.data(), quoteAt + 1);
+      out += '"';
+      text.remove_prefix(quoteAt + 1);
+    }
+    out += text;
+    out += '"';
+  } else {
+    out += text;
+  }
+}
+
+// The fields after the texts: at most this many numbers and flags.
+constexpr std::size_t kMaxNumberFields = 64;
+static_assert(kEstimateKeyCount + kResultFieldCount + kResultItemCount <= kMaxNumberFields);
+
+}  // namespace
+
+// The records write the text keys first, then the numbers: so does the header.
+void appendResultsCsvHeader(std::string& out, HeadingLanguage language) {
+  const bool japanese = language == HeadingLanguage::Japanese;
+  out += japanese ? kSourceLabel : kSourceName;
+  for (const bool text : {true, false}) {
+    for (const EstimateKey& key : estimateKeys()) {
+      if ((key.kind == ValueKind::Text) != text) continue;
+      out += ',';
+      out += japanese ? key.label : key.name;
+    }
+  }
+  for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Choice) continue;
+    out += ',';
+    out += japanese ? field.label : field.name;
+    if (field.kind != ResultKind::Item) continue;
+    out += ',';
+    out += japanese ? field.label : field.name;
+    out += japanese ? kLimitLabelSuffix : kLimitNameSuffix;
+  }
+  out += "\r\n";
+}
+
+void appendResultsCsvRecord(std::string& out, std::string_view source,
+                            const EstimateDocument& document, CsvEncoding encoding) {
+  appendText(out, source, encoding);
+  for (const EstimateKey& key : estimateKeys()) {
+    if (key.kind != ValueKind::Text) continue;
+    out += ',';
+    appendText(out, keyText(document, key), encoding);
+  }
+  // The numbers go into one buffer on the stack and then out in one append.
+  char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
+  char* at = buffer;
+  for (const EstimateKey& key : estimateKeys()) {
+    if (key.kind == ValueKind::Text) continue;
+    *at++ = ',';
+    if (key.kind == ValueKind::Amount) {
+      at = writeNumber(at, keyNumber(document, key));
+    } else {
+      at = writeNumber(at, static_cast<float>(keyNumber(document, key)));
+    }
+  }
+  const CostResults& results = document.estimate.results;
+  for (const ResultField& field : resultFields()) {
+    switch (field.kind) {
+      case ResultKind::Amount:
+        *at++ = ',';
+        at = writeNumber(at, results.*field.number);
+        break;
+      case ResultKind::Rate:
+        // A rate the calculation did not use is an empty cell.
+        *at++ = ',';
+        if (rateApplies(field, results)) at = writeNumber(at, results.*field.number);
+        break;
+      case ResultKind::Item: {
+        const ItemResult& item = results.*field.item;
+        *at++ = ',';
+        at = writeNumber(at, item.amount);
+        *at++ = ',';
+        *at++ = item.limitApplied ? '1' : '0';
+        break;
+      }
+      case ResultKind::Choice:
+        break;  // no column
+    }
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  out.append(buffer, at);
+}

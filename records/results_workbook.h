@@ -1,0 +1,46 @@
+// The records of `keihi calc` as an Excel workbook, written with
+// libxlsxwriter in its constant-memory mode (each row goes to disk as the
+// next begins, so a million estimates take no more memory than one):
+//
+//   結果        one row per estimate, the columns of the CSV records: amounts
+//               as numbers in the #,##0 format, rates and categories as
+//               numbers, a rate the calculation did not use empty, each
+//               limit flag beside its amount as ✓ or empty
+//   計算根拠    each item's formula text per estimate
+//   読めなかった行  the source and the reason of every refused estimate
+//
+// The header rows are frozen and the columns made wide enough for what they
+// hold. A sheet that reaches Excel's last row goes on in a sheet of the same
+// name and a number, "結果 (2)".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "estimate_file/estimate_document.h"
+#include "records/results_csv.h"
+
+class ResultsWorkbook {
+ public:
+  // Starts the workbook at path (created or truncated; the caller renames
+  // it into place), with its temporary files in tmpdir; false with the
+  // reason when libxlsxwriter cannot start it.
+  bool open(const std::string& path, const std::string& tmpdir, HeadingLanguage language,
+            std::string* error);
+  // One calculated estimate in 結果 and 計算根拠.
+  void addRecord(std::string_view source, const EstimateDocument& document);
+  // One refused estimate (or unreadable file) in 読めなかった行.
+  void addRefusal(std::string_view source, std::string_view reason);
+  // Writes the workbook out; false with the reason when any step failed.
+  bool close(std::string* error);
+
+  ResultsWorkbook();
+  ~ResultsWorkbook();
+  ResultsWorkbook(const ResultsWorkbook&) = delete;
+  ResultsWorkbook& operator=(const ResultsWorkbook&) = delete;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
