@@ -20,7 +20,7 @@ from serve_lib import (DEADLINE, KEIHI, Server, pdf_lines, report_lines,  # noqa
 
 try:
     from selenium import webdriver
-    from selenium.common.exceptions import WebDriverException
+    from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
@@ -89,7 +89,13 @@ def field(driver, label):
 
 
 def rows(driver):
-    return [row.text for row in driver.find_elements(By.CSS_SELECTOR, "#result-rows .row")]
+    """The result rows' texts, read again whole when the page redraws them
+    between finding a row and reading it (an answer still in flight)."""
+    while True:
+        try:
+            return [row.text for row in driver.find_elements(By.CSS_SELECTOR, "#result-rows .row")]
+        except StaleElementReferenceException:
+            continue
 
 
 def first_figure(row, label):
