@@ -34,7 +34,8 @@ enum OptionCode {
   kRoot,
   kAllowHost,
   kTimeout,
-  kCombine
+  kCombine,
+  kCover
 };
 
 constexpr option kTopOptions[] = {
@@ -53,9 +54,13 @@ constexpr option kCalcOptions[] = {
 };
 
 constexpr option kPrintOptions[] = {
-    {"paper", required_argument, nullptr, kPaper}, {"margin", required_argument, nullptr, kMargin},
-    {"text", no_argument, nullptr, kText},         {"combine", no_argument, nullptr, kCombine},
-    {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0},
+    {"paper", required_argument, nullptr, kPaper},
+    {"margin", required_argument, nullptr, kMargin},
+    {"text", no_argument, nullptr, kText},
+    {"combine", no_argument, nullptr, kCombine},
+    {"cover", no_argument, nullptr, kCover},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr option kServeOptions[] = {
@@ -197,6 +202,9 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
       return true;
     case kCombine:
       out->combine = true;
+      return true;
+    case kCover:
+      out->cover = true;
       return true;
     case kText:
       out->text = true;

@@ -39,6 +39,7 @@ struct CommandLine {
   std::optional<float> topMargin;    // 1 to 5
   bool text = false;                 // --text
   bool combine = false;              // --combine: also one PDF of every report
+  bool cover = false;                // --cover: the cover sheet even without a header
 
   // serve
   std::string listen;                   // --listen ADDRESS:PORT; empty: the default

@@ -45,11 +45,7 @@ std::string ownerChangedNotice(const std::string& name) {
 
 bool sameDocumentValues(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == ValueKind::Text) {
-      if (keyText(a, key) != keyText(b, key)) return false;
-    } else if (keyNumber(a, key) != keyNumber(b, key)) {
-      return false;
-    }
+    if (!sameKeyValue(a, b, key)) return false;
   }
   return true;
 }
@@ -60,8 +56,10 @@ EstimateKeeper::EstimateKeeper(EstimateStore& store, NoticeConsole& console)
 EstimateDocument EstimateKeeper::documentOf(const Estimate& estimate,
                                             const PrintOptions& options) const {
   EstimateDocument document;
-  document.estimate.settings = estimate.settings;
-  document.estimate.inputs = estimate.inputs;
+  // Everything a file holds: the header and the tax rate, which no screen
+  // asks, come and go with the settings and the inputs.
+  document.estimate = estimate;
+  document.estimate.results = CostResults{};
   // The dialogue's answers are 0 until it has been answered in this run.
   document.paperLayout = options.paperLayout != 0 ? options.paperLayout : paperLayout_;
   document.topMargin = options.topMargin != 0 ? options.topMargin : topMargin_;
@@ -106,8 +104,7 @@ void EstimateKeeper::before(const Estimate& estimate, const PrintOptions& option
 void EstimateKeeper::after(FlowState step, Estimate& estimate, const PrintOptions& options) {
   if (step == FlowState::Start && !started_) {
     started_ = true;
-    estimate.settings = store_.start.estimate.settings;
-    estimate.inputs = store_.start.estimate.inputs;
+    estimate = store_.start.estimate;
     paperLayout_ = store_.start.paperLayout;
     topMargin_ = store_.start.topMargin;
     return;

@@ -30,7 +30,7 @@ int printText(const CommandLine& line) {
   forEachEstimate(
       line.files,
       [&](std::string_view, const EstimateDocument& document) {
-        printOneReport(document.estimate, printOptions(line, document), printer);
+        printOneReport(document.estimate, printOptions(line, document), printer, line.cover);
         return out.error() == 0;
       },
       &tally);
@@ -67,7 +67,7 @@ int printFiles(const CommandLine& line) {
         const EndingSignalHold hold;
         printer.setReportSource(reportSourceOf(origin, source));
         const std::string status =
-            printOneReport(document.estimate, printOptions(line, document), printer);
+            printOneReport(document.estimate, printOptions(line, document), printer, line.cover);
         // The status line names the estimate it is of: SOURCE: 印刷先: ...
         out.text() += source;
         out.text() += ": ";

@@ -32,7 +32,8 @@ inline constexpr const char* kCalcUsage =
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
        "                  [--header en|ja] [-o OUTPUT] [FILE...]\n");
 inline constexpr const char* kPrintUsage =
-    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] [--combine] FILE...\n");
+    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine] "
+       "FILE...\n");
 inline constexpr const char* kServeUsage =
     N_("usage: keihi serve [--listen ADDRESS:PORT] [--root DIR] [--allow-host NAME] "
        "[--timeout SECONDS]\n");
@@ -96,7 +97,8 @@ inline constexpr const char* kCalcHelpPieces[] = {
 inline constexpr HelpPage kCalcHelp{kCalcHelpPieces};
 
 inline constexpr const char* kPrintHelpPieces[] = {
-    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--text] [--combine] FILE...\n"),
+    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine] "
+       "FILE...\n"),
     N_("\n"
        "Prints the report of each estimate, byte for byte as the screens print it,\n"
        "into a printer file named after FILE (STEM-YYYYMMDD-HHMMSS.prn) and a PDF per\n"
@@ -107,6 +109,8 @@ inline constexpr const char* kPrintHelpPieces[] = {
        "\n"),
     N_("  --paper B4|A4   B4 portrait or A4 landscape (default: the file's, else B4)\n"),
     N_("  --margin 1..5   the top margin in lines (default: the file's, else 1)\n"),
+    N_("  --cover         print the cover sheet (工事費総括表) before each report; an\n"
+       "                  estimate with header keys or a tax rate always has it\n"),
     N_("  --text          write the reports as UTF-8 text to standard output instead\n"
        "                  of files\n"),
     N_("  --combine       also write one PDF of every report, in input order\n"),

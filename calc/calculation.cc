@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "calc/consumption_tax.h"
 #include "calc/environment.h"
 #include "calc/expense_bases.h"
 #include "calc/general_administration.h"
@@ -36,6 +37,7 @@ constexpr void (*kCalculationSteps[])(Estimate&) = {
     computeConstructionCost,       // 12
     computeGeneralAdministration,  // 13
     computeConstructionPrice,      // 14
+    computeConsumptionTax,         // 15 consumptionTax, contractPrice (when a rate is given)
 };
 // clang-format on
 

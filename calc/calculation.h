@@ -1,5 +1,6 @@
-// The whole calculation: the fourteen item operations in their fixed order,
-// and the one call that decides whether an estimate may be calculated.
+// The whole calculation: the fourteen item operations in their fixed order
+// and the consumption tax after them, and the one call that decides whether
+// an estimate may be calculated.
 #pragma once
 
 #include "calc/estimate.h"
@@ -25,7 +26,7 @@ enum class CalculationOutcome {
 // kLowestDirectCost, runs every step and checks that every result is finite.
 CalculationOutcome calculateEstimate(Estimate& estimate);
 
-// The fourteen steps alone, over whatever the results held: for tests of the
+// The steps alone, over whatever the results held: for tests of the
 // arithmetic. Fills every field but the two percents, which only the power
 // formulas write.
 void runCalculationSteps(Estimate& estimate);

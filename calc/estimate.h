@@ -2,8 +2,11 @@
 // every computed item. Plain records; the defaults are the start-up state.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "calc/estimate_header.h"
 
 // The choices of the settings screen. The categories are single precision,
 // as they are entered; the screens only let whole values through.
@@ -73,11 +76,18 @@ struct CostResults {
   double constructionCost = 0;
   ItemResult generalAdministration;
   double constructionPrice = 0;
+  bool consumptionTaxCharged = false;  // a rate was given: the two below hold
+  double consumptionTax = 0;           // 消費税相当額
+  double contractPrice = 0;            // 請負工事費
 };
 
 struct Estimate {
   EstimateSettings settings;
+  EstimateHeader header;
   CostInputs inputs;
+  // 消費税率 in percent (10 for 10 %); none: no consumption tax is charged.
+  // Set only from an estimate file or CSV: the screens never ask it.
+  std::optional<double> consumptionTaxRate;
   CostResults results;
 };
 

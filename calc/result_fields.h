@@ -27,6 +27,9 @@ struct ResultField {
   double CostResults::*number;    // Amount, Rate
   ItemResult CostResults::*item;  // Item
   bool CostResults::*choice;      // Choice
+  // When set, the row holds a result only while this choice is true (the
+  // tax lines need a rate); otherwise the records leave it out, empty or null.
+  bool CostResults::*givenWhen = nullptr;
 };
 
 namespace result_fields_detail {
@@ -35,14 +38,14 @@ using R = CostResults;
 using K = ResultKind;
 
 constexpr ResultField number(std::string_view name, std::string_view label, K kind,
-                             double R::*member) {
-  return {name, label, kind, member, nullptr, nullptr};
+                             double R::*member, bool R::*givenWhen = nullptr) {
+  return {name, label, kind, member, nullptr, nullptr, givenWhen};
 }
 constexpr ResultField item(std::string_view name, std::string_view label, ItemResult R::*member) {
-  return {name, label, K::Item, nullptr, member, nullptr};
+  return {name, label, K::Item, nullptr, member, nullptr, nullptr};
 }
 constexpr ResultField choice(std::string_view name, std::string_view label, bool R::*member) {
-  return {name, label, K::Choice, nullptr, nullptr, member};
+  return {name, label, K::Choice, nullptr, nullptr, member, nullptr};
 }
 
 // clang-format off
@@ -69,6 +72,9 @@ inline constexpr ResultField kResultFields[] = {
     number("constructionCost", "工事原価", K::Amount, &R::constructionCost),
     item("generalAdministration", "一般管理費", &R::generalAdministration),
     number("constructionPrice", "工事価格", K::Amount, &R::constructionPrice),
+    choice("consumptionTaxCharged", "消費税を計上した", &R::consumptionTaxCharged),
+    number("consumptionTax", "消費税相当額", K::Amount, &R::consumptionTax, &R::consumptionTaxCharged),
+    number("contractPrice", "請負工事費", K::Amount, &R::contractPrice, &R::consumptionTaxCharged),
 };
 // clang-format on
 
@@ -115,4 +121,11 @@ constexpr bool rateApplies(const ResultField& field, const CostResults& results)
     return results.categories.environment != 1 && !results.environmentCapped;
   }
   return true;
+}
+
+// Whether the row holds a result for these results: a rate that applied,
+// a tax line only with a rate; the records leave the others empty or null.
+inline bool resultFieldGiven(const ResultField& field, const CostResults& results) {
+  if (field.givenWhen != nullptr && !(results.*field.givenWhen)) return false;
+  return field.kind != ResultKind::Rate || rateApplies(field, results);
 }

@@ -1,53 +1,104 @@
 #include "estimate_file/estimate_keys.h"
 
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "calc/category.h"
+#include "estimate_file/date_text.h"
 #include "estimate_file/field_rules.h"
 #include "estimate_file/number_forms.h"
 #include "platform/terminal/line_input.h"
+#include "platform/text/japanese_date.h"
+#include "platform/text/number_text.h"
+#include "platform/text/sjis.h"
 
 namespace {
 
 constexpr std::string_view kNotReadable = "数として読めません";
 
+using D = EstimateDocument;
+
+// One maker per kind of key, so that each row names only what it needs.
+using Text = std::string_view;
+
+constexpr EstimateKey textKey(Text name, Text label, Text comment, int widest,
+                              std::string* (*field)(D&), bool optional) {
+  return {name,    label,   comment, ValueKind::Text, widest,  field,
+          nullptr, nullptr, nullptr, nullptr,         nullptr, optional};
+}
+constexpr EstimateKey singleKey(Text name, Text label, Text comment, ValueKind kind, int highest,
+                                float* (*field)(D&)) {
+  return {name,  label,   comment, kind,    highest, nullptr,
+          field, nullptr, nullptr, nullptr, nullptr, false};
+}
+constexpr EstimateKey amountKey(Text name, Text label, Text comment, double* (*field)(D&)) {
+  return {name,    label, comment, ValueKind::Amount, 0,       nullptr,
+          nullptr, field, nullptr, nullptr,           nullptr, false};
+}
+constexpr EstimateKey dateKey(Text name, Text label, Text comment, CalendarDate* (*field)(D&)) {
+  return {name,    label,   comment, ValueKind::Date, 0,       nullptr,
+          nullptr, nullptr, field,   nullptr,         nullptr, true};
+}
+
+// The header's texts stand on the cover sheet after a 14-column label,
+// within the 90 columns of its rules.
+constexpr int kHeaderTextWidest = 76;
+// The most revisions a design is given: 第99回変更.
+constexpr int kHighestRevision = 99;
+
 // clang-format off
 constexpr EstimateKey kKeys[] = {
-    {"projectName", "工事名称", "工事名称", ValueKind::Text, 0,
-     [](EstimateDocument& d) { return &d.estimate.settings.projectName; }, nullptr, nullptr},
-    {"baseCategory", "経費対象区分", "経費対象区分（1, 2, 3）", ValueKind::Category, kBaseCategoryCount,
-     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.baseCategory; }, nullptr},
-    {"transportCategory", "共通運搬費区分", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
-     ValueKind::Category, kTransportCategoryCount,
-     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.transportCategory; }, nullptr},
-    {"safetyCategory", "安全費区分", "安全費区分（1 A, 2 B）", ValueKind::Category, kSafetyCategoryCount,
-     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.safetyCategory; }, nullptr},
-    {"environmentCategory", "環境対策費区分", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
-     ValueKind::Category, kEnvironmentCategoryCount,
-     nullptr, [](EstimateDocument& d) { return &d.estimate.settings.environmentCategory; }, nullptr},
-    {"directCost", "直接工事費", "直接工事費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.directCost; }},
-    {"secondaryProductsCost", "二次製品費", "二次製品費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.secondaryProductsCost; }},
-    {"builtUpTransport", "積上げによる運搬費", "積上げによる運搬費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTransport; }},
-    {"builtUpPreparation", "積上げによる準備費", "積上げによる準備費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpPreparation; }},
-    {"builtUpTechnicalManagement", "積み上げ技術管理費", "積み上げ技術管理費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr,
-     [](EstimateDocument& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }},
-    {"temporaryWorksCost", "仮設費", "仮設費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.temporaryWorksCost; }},
-    {"servicesCost", "役務費", "役務費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.servicesCost; }},
-    {"builtUpSafety", "積上げによる安全費", "積上げによる安全費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpSafety; }},
-    {"builtUpEnvironment", "積上げによる環境対策費", "積上げによる環境対策費（円）", ValueKind::Amount, 0,
-     nullptr, nullptr, [](EstimateDocument& d) { return &d.estimate.inputs.builtUpEnvironment; }},
-    {"paperLayout", "印刷の用紙", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
-     nullptr, [](EstimateDocument& d) { return &d.paperLayout; }, nullptr},
-    {"topMargin", "印刷の上余白", "印刷の上余白（1～5）", ValueKind::Margin, 0,
-     nullptr, [](EstimateDocument& d) { return &d.topMargin; }, nullptr},
+    textKey("projectName", "工事名称", "工事名称", kMaxLineWidth,
+            [](D& d) { return &d.estimate.settings.projectName; }, false),
+    textKey("projectNumber", "工事番号", "工事番号", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.projectNumber; }, true),
+    textKey("client", "発注者", "発注者", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.client; }, true),
+    textKey("location", "工事場所", "工事場所", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.location; }, true),
+    dateKey("periodStart", "工期の始め", "工期の始め（2026-04-01 の形）",
+            [](D& d) { return &d.estimate.header.periodStart; }),
+    dateKey("periodEnd", "工期の終わり", "工期の終わり",
+            [](D& d) { return &d.estimate.header.periodEnd; }),
+    dateKey("preparedOn", "作成日", "作成日（書かなければ印刷した日）",
+            [](D& d) { return &d.estimate.header.preparedOn; }),
+    textKey("preparedBy", "作成者", "作成者", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.preparedBy; }, true),
+    {"revision", "設計区分", "設計区分（0 当初, n 第n回変更）", ValueKind::Revision, kHighestRevision,
+     nullptr, nullptr, nullptr, nullptr,
+     [](D& d) { return &d.estimate.header.revision; }, nullptr, true},
+    {"consumptionTaxRate", "消費税率", "消費税率（%、書かなければ消費税を計上しない）", ValueKind::TaxRate, 0,
+     nullptr, nullptr, nullptr, nullptr, nullptr,
+     [](D& d) { return &d.estimate.consumptionTaxRate; }, true},
+    singleKey("baseCategory", "経費対象区分", "経費対象区分（1, 2, 3）", ValueKind::Category, kBaseCategoryCount,
+              [](D& d) { return &d.estimate.settings.baseCategory; }),
+    singleKey("transportCategory", "共通運搬費区分", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
+              ValueKind::Category, kTransportCategoryCount, [](D& d) { return &d.estimate.settings.transportCategory; }),
+    singleKey("safetyCategory", "安全費区分", "安全費区分（1 A, 2 B）", ValueKind::Category, kSafetyCategoryCount,
+              [](D& d) { return &d.estimate.settings.safetyCategory; }),
+    singleKey("environmentCategory", "環境対策費区分", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
+              ValueKind::Category, kEnvironmentCategoryCount, [](D& d) { return &d.estimate.settings.environmentCategory; }),
+    amountKey("directCost", "直接工事費", "直接工事費（円）", [](D& d) { return &d.estimate.inputs.directCost; }),
+    amountKey("secondaryProductsCost", "二次製品費", "二次製品費（円）",
+              [](D& d) { return &d.estimate.inputs.secondaryProductsCost; }),
+    amountKey("builtUpTransport", "積上げによる運搬費", "積上げによる運搬費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpTransport; }),
+    amountKey("builtUpPreparation", "積上げによる準備費", "積上げによる準備費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpPreparation; }),
+    amountKey("builtUpTechnicalManagement", "積み上げ技術管理費", "積み上げ技術管理費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }),
+    amountKey("temporaryWorksCost", "仮設費", "仮設費（円）",
+              [](D& d) { return &d.estimate.inputs.temporaryWorksCost; }),
+    amountKey("servicesCost", "役務費", "役務費（円）", [](D& d) { return &d.estimate.inputs.servicesCost; }),
+    amountKey("builtUpSafety", "積上げによる安全費", "積上げによる安全費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpSafety; }),
+    amountKey("builtUpEnvironment", "積上げによる環境対策費", "積上げによる環境対策費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpEnvironment; }),
+    singleKey("paperLayout", "印刷の用紙", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
+              [](D& d) { return &d.paperLayout; }),
+    singleKey("topMargin", "印刷の上余白", "印刷の上余白（1～5）", ValueKind::Margin, 0,
+              [](D& d) { return &d.topMargin; }),
 };
 // clang-format on
 
@@ -65,6 +116,28 @@ const EstimateDocument& defaults() {
 
 EstimateDocument& mutableDocument(const EstimateDocument& document) {
   return const_cast<EstimateDocument&>(document);
+}
+
+constexpr std::string_view kNotDate = "日付でなければなりません";
+
+// An optional key back to unset, as a file without it leaves it.
+void unsetKey(EstimateDocument& document, const EstimateKey& key) {
+  switch (key.kind) {
+    case ValueKind::Text:
+      key.text(document)->clear();
+      break;
+    case ValueKind::Date:
+      *key.date(document) = CalendarDate{};
+      break;
+    case ValueKind::Revision:
+      key.revision(document)->reset();
+      break;
+    case ValueKind::TaxRate:
+      key.rate(document)->reset();
+      break;
+    default:
+      break;
+  }
 }
 
 // Sets a numeric key by its field's rule (field_rules.h): setKeyNumber,
@@ -96,6 +169,23 @@ inline bool storeNumber(EstimateDocument& document, const EstimateKey& key, doub
       if (!refusal.empty()) break;
       *key.single(document) = static_cast<float>(value);
       return true;
+    case ValueKind::Date:
+      refusal = kNotDate;
+      break;
+    case ValueKind::Revision:
+      if (value >= 0 && value <= key.highest && value == std::floor(value)) {
+        *key.revision(document) = static_cast<int>(value);
+        return true;
+      }
+      *reason = "0 から " + std::to_string(key.highest) + " までの整数でなければなりません";
+      return false;
+    case ValueKind::TaxRate:
+      if (value >= 0 && value <= 100) {
+        *key.rate(document) = value == 0 ? 0 : value;
+        return true;
+      }
+      refusal = "0 から 100 までの数（%）でなければなりません";
+      break;
   }
   *reason = refusal;
   return false;
@@ -188,7 +278,26 @@ bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_
     *reason = refusal;
     return false;
   }
+  // A header text holds what its line of the cover sheet holds.
+  if (key.highest > 0 && sjisWidth(value) > key.highest) {
+    *reason = "Shift-JIS で " + std::to_string(key.highest) + " バイトを超えています";
+    return false;
+  }
   key.text(document)->assign(value);
+  return true;
+}
+
+bool setKeyDate(EstimateDocument& document, const EstimateKey& key, const CalendarDate& date,
+                std::string* reason) {
+  if (key.kind != ValueKind::Date) {
+    *reason = kNotNumber;
+    return false;
+  }
+  if (!isCalendarDate(date.year, date.month, date.day)) {
+    *reason = "暦にない日付です";
+    return false;
+  }
+  *key.date(document) = date;
   return true;
 }
 
@@ -200,6 +309,17 @@ bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double val
 bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
                     std::string* reason) {
   if (key.kind == ValueKind::Text) return setKeyText(document, key, value, reason);
+  // An empty field leaves an optional key unset.
+  if (key.optional && isBlankText(value)) {
+    unsetKey(document, key);
+    return true;
+  }
+  if (key.kind == ValueKind::Date) {
+    CalendarDate date;
+    if (!parseDateText(value, &date, reason)) return false;
+    *key.date(document) = date;
+    return true;
+  }
   // The number as the screens read a typed answer of the same text.
   const NumberWidth width =
       key.kind == ValueKind::Amount ? NumberWidth::Double : NumberWidth::Single;
@@ -230,4 +350,60 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
 
 const std::string& keyText(const EstimateDocument& document, const EstimateKey& key) {
   return *key.text(mutableDocument(document));
+}
+
+const CalendarDate& keyDate(const EstimateDocument& document, const EstimateKey& key) {
+  return *key.date(mutableDocument(document));
+}
+
+bool keyGiven(const EstimateDocument& document, const EstimateKey& key) {
+  if (!key.optional) return true;
+  EstimateDocument& d = mutableDocument(document);
+  switch (key.kind) {
+    case ValueKind::Text:
+      return !key.text(d)->empty();
+    case ValueKind::Date:
+      return key.date(d)->given();
+    case ValueKind::Revision:
+      return key.revision(d)->has_value();
+    case ValueKind::TaxRate:
+      return key.rate(d)->has_value();
+    default:
+      return true;
+  }
+}
+
+std::string keyValueText(const EstimateDocument& document, const EstimateKey& key) {
+  if (!keyGiven(document, key)) return {};
+  std::string text;
+  switch (key.kind) {
+    case ValueKind::Text:
+      return keyText(document, key);
+    case ValueKind::Date:
+      return formatDateText(keyDate(document, key));
+    case ValueKind::Category:
+    case ValueKind::Paper:
+    case ValueKind::Margin:
+      appendNumber(text, static_cast<float>(keyNumber(document, key)));
+      return text;
+    case ValueKind::Amount:
+    case ValueKind::Revision:
+    case ValueKind::TaxRate:
+      appendNumber(text, keyNumber(document, key));
+      return text;
+  }
+  return text;
+}
+
+bool sameKeyValue(const EstimateDocument& a, const EstimateDocument& b, const EstimateKey& key) {
+  switch (key.kind) {
+    case ValueKind::Text:
+      return keyText(a, key) == keyText(b, key);
+    case ValueKind::Date:
+      return keyDate(a, key) == keyDate(b, key);
+    default:
+      // Unset optional numbers are NaN on both sides.
+      return keyGiven(a, key) == keyGiven(b, key) &&
+             (!keyGiven(a, key) || keyNumber(a, key) == keyNumber(b, key));
+  }
 }

@@ -118,6 +118,18 @@ bool setFromNode(EstimateDocument& document, const EstimateKey& key, const toml:
     *reason = kNotText;
     return false;
   }
+  if (key.kind == ValueKind::Date) {
+    // A TOML local date, or a string in a form a CSV field may take (the era's).
+    if (const toml::value<toml::date>* date = node.as_date()) {
+      const toml::date& day = date->get();
+      return setKeyDate(document, key, {day.year, day.month, day.day}, reason);
+    }
+    if (const toml::value<std::string>* text = node.as_string()) {
+      return setKeyFromText(document, key, shiftBack(text->get()), reason);
+    }
+    *reason = "日付（2026-04-01）でなければなりません";
+    return false;
+  }
   // An integer is as good as a float: `directCost = 12000000`. One beyond
   // 2^53 becomes the nearest double, as typed digits do on the screens.
   if (const toml::value<std::int64_t>* integer = node.as_integer()) {
@@ -186,6 +198,9 @@ void appendResults(std::string& out, const CostResults& results) {
   out += "]\n";
   for (const ResultField& field : resultFields()) {
     if (field.kind == ResultKind::Choice) continue;
+    // The tax lines only with a rate; every other figure as computed (a
+    // rate that did not apply stays 0 here, as the table always had it).
+    if (field.givenWhen != nullptr && !(results.*field.givenWhen)) continue;
     appendComment(out, field.label);
     out += field.name;
     out += " = ";
@@ -374,15 +389,16 @@ std::string formatEstimateToml(const EstimateDocument& document) {
   std::string out;
   appendComment(out, "keihi 見積ファイル");
   for (const EstimateKey& key : estimateKeys()) {
+    // An unset header key is left out, as a file that never had it.
+    if (!keyGiven(document, key)) continue;
     appendComment(out, key.comment);
     out += key.name;
     out += " = ";
     if (key.kind == ValueKind::Text) {
       appendTomlString(out, keyText(document, key));
-    } else if (key.kind == ValueKind::Amount) {
-      appendNumber(out, keyNumber(document, key));
     } else {
-      appendNumber(out, static_cast<float>(keyNumber(document, key)));
+      // Dates as TOML local dates, numbers as they read back.
+      out += keyValueText(document, key);
     }
     out += '\n';
   }

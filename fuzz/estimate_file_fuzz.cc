@@ -32,10 +32,7 @@ void check(bool holds, const char* what) {
 
 bool sameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == ValueKind::Text ? keyText(a, key) != keyText(b, key)
-                                    : keyNumber(a, key) != keyNumber(b, key)) {
-      return false;
-    }
+    if (!sameKeyValue(a, b, key)) return false;
   }
   return true;
 }

@@ -14,3 +14,6 @@ std::string formatPercent2(double value);
 std::string formatPercent3(double value);
 // Sign place, at most 7 significant digits, one trailing space (" 1 ").
 std::string formatPlainNumber(float value);
+// The shortest fixed-point decimal that reads back to the value: "10", "8.5"
+// (the tax rate; no field width).
+std::string formatShortNumber(double value);

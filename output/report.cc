@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/formats.h"
+#include "output/printer_line.h"
 #include "output/report_texts.h"
 #include "platform/printing/report_page.h"
 #include "platform/text/sjis.h"
@@ -16,66 +17,9 @@ namespace texts = report_texts;
 
 namespace {
 
-constexpr int kRuleRepeats = 45;
 constexpr std::string_view kFormFeed = "\x0C";
 
-// Shift-JIS bytes of UTF-8 text. Typed text is always encodable; should a
-// character ever not be, the rest is still printed without it.
-std::string sjis(std::string_view utf8) {
-  if (auto bytes = encodeSjis(utf8)) return *bytes;
-  std::string out;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::size_t start = pos;
-    if (nextCodePoint(utf8, pos) == kInvalidCodePoint) continue;
-    if (auto bytes = encodeSjis(utf8.substr(start, pos - start))) out += *bytes;
-  }
-  return out;
-}
-
-std::string rule(std::string_view code) {
-  std::string out;
-  for (int i = 0; i < kRuleRepeats; ++i) out += code;
-  return out;
-}
-
-// The pieces of one line, UTF-8 except the raw rule bytes.
-class Pieces {
- public:
-  Pieces& text(std::string_view utf8) {
-    pieces_.push_back(sjis(utf8));
-    return *this;
-  }
-  Pieces& raw(std::string bytes) {
-    pieces_.push_back(std::move(bytes));
-    return *this;
-  }
-  Pieces& amount(double value) { return text(formatAmount(value)); }
-  Pieces& target(double value) { return text(formatTargetAmount(value)); }
-  // The limit mark, or the base the item was charged on, then its formula.
-  Pieces& tail(const ItemResult& item, double base) {
-    if (item.limitApplied) {
-      text(texts::kLimitMark);
-    } else {
-      amount(base);
-    }
-    return text(item.formulaText);
-  }
-  // A label and one amount: the plainest line.
-  Pieces& labelled(std::string_view label, double value) { return text(label).amount(value); }
-
-  // One after the other, the last with the line end.
-  void send(Printer& printer) const {
-    if (pieces_.empty()) {
-      printer.printLine("");
-      return;
-    }
-    for (std::size_t i = 0; i + 1 < pieces_.size(); ++i) printer.printText(pieces_[i]);
-    printer.printLine(pieces_.back());
-  }
-
- private:
-  std::vector<std::string> pieces_;
-};
+using Pieces = PrinterLine;
 
 // The text of a category number as the calculation read it: the first for
 // 1, the second for 2 and so on.
@@ -87,8 +31,8 @@ std::string_view byCategory(int number, const std::string_view (&choices)[N]) {
 // One builder per kind of line: what it shows, from the estimate.
 using LineBuilder = void (*)(const Estimate&, Pieces&);
 
-void majorRule(const Estimate&, Pieces& p) { p.raw(rule(kNecDoubleRuleCode)); }
-void minorRule(const Estimate&, Pieces& p) { p.raw(rule(kNecSingleRuleCode)); }
+void majorRule(const Estimate&, Pieces& p) { p.raw(ruleBytes(kNecDoubleRuleCode)); }
+void minorRule(const Estimate&, Pieces& p) { p.raw(ruleBytes(kNecSingleRuleCode)); }
 void empty(const Estimate&, Pieces&) {}
 
 void projectName(const Estimate& e, Pieces& p) {

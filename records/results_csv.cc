@@ -63,18 +63,23 @@ void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
 }
 
 // The fields after the texts: at most this many numbers and flags.
-constexpr std::size_t kMaxNumberFields = 64;
+constexpr std::size_t kMaxNumberFields = 80;
 static_assert(kEstimateKeyCount + kResultFieldCount + kResultItemCount <= kMaxNumberFields);
 
 }  // namespace
 
-// The records write the text keys first, then the numbers: so does the header.
+void appendCsvText(std::string& out, std::string_view text, CsvEncoding encoding) {
+  appendText(out, text, encoding);
+}
+
+// The records write the text keys first, then the numbers, the results and
+// last the optional keys (the header and the tax rate): so does the header.
 void appendResultsCsvHeader(std::string& out, HeadingLanguage language) {
   const bool japanese = language == HeadingLanguage::Japanese;
   out += japanese ? kSourceLabel : kSourceName;
   for (const bool text : {true, false}) {
     for (const EstimateKey& key : estimateKeys()) {
-      if ((key.kind == ValueKind::Text) != text) continue;
+      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
       out += ',';
       out += japanese ? key.label : key.name;
     }
@@ -88,6 +93,11 @@ void appendResultsCsvHeader(std::string& out, HeadingLanguage language) {
     out += japanese ? field.label : field.name;
     out += japanese ? kLimitLabelSuffix : kLimitNameSuffix;
   }
+  for (const EstimateKey& key : estimateKeys()) {
+    if (!key.optional) continue;
+    out += ',';
+    out += japanese ? key.label : key.name;
+  }
   out += "\r\n";
 }
 
@@ -95,7 +105,7 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
                             const EstimateDocument& document, CsvEncoding encoding) {
   appendText(out, source, encoding);
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind != ValueKind::Text) continue;
+    if (key.optional || key.kind != ValueKind::Text) continue;
     out += ',';
     appendText(out, keyText(document, key), encoding);
   }
@@ -103,7 +113,7 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
   char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
   char* at = buffer;
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == ValueKind::Text) continue;
+    if (key.optional || key.kind == ValueKind::Text) continue;
     *at++ = ',';
     if (key.kind == ValueKind::Amount) {
       at = writeNumber(at, keyNumber(document, key));
@@ -115,13 +125,11 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
   for (const ResultField& field : resultFields()) {
     switch (field.kind) {
       case ResultKind::Amount:
-        *at++ = ',';
-        at = writeNumber(at, results.*field.number);
-        break;
       case ResultKind::Rate:
-        // A rate the calculation did not use is an empty cell.
+        // A rate the calculation did not use, or a tax line without a
+        // rate, is an empty cell.
         *at++ = ',';
-        if (rateApplies(field, results)) at = writeNumber(at, results.*field.number);
+        if (resultFieldGiven(field, results)) at = writeNumber(at, results.*field.number);
         break;
       case ResultKind::Item: {
         const ItemResult& item = results.*field.item;
@@ -135,7 +143,17 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
         break;  // no column
     }
   }
-  *at++ = '\r';
-  *at++ = '\n';
   out.append(buffer, at);
+  // The optional keys, an empty field for each one left unset.
+  for (const EstimateKey& key : estimateKeys()) {
+    if (!key.optional) continue;
+    out += ',';
+    if (!keyGiven(document, key)) continue;
+    if (key.kind == ValueKind::Text) {
+      appendText(out, keyText(document, key), encoding);
+    } else {
+      out += keyValueText(document, key);
+    }
+  }
+  out += "\r\n";
 }

@@ -45,9 +45,14 @@ void appendResultsJson(std::string& out, std::string_view source,
   for (const EstimateKey& key : estimateKeys()) {
     out += ',';
     appendName(out, key.name);
-    if (key.kind == ValueKind::Text) {
+    if (!keyGiven(document, key)) {
+      out += "null";  // an optional key left unset
+    } else if (key.kind == ValueKind::Text) {
       appendString(out, keyText(document, key));
-    } else if (key.kind == ValueKind::Amount) {
+    } else if (key.kind == ValueKind::Date) {
+      appendString(out, keyValueText(document, key));
+    } else if (key.kind == ValueKind::Amount || key.kind == ValueKind::Revision ||
+               key.kind == ValueKind::TaxRate) {
       appendJsonNumber(out, keyNumber(document, key));
     } else {
       appendJsonNumber(out, static_cast<float>(keyNumber(document, key)));
@@ -60,11 +65,10 @@ void appendResultsJson(std::string& out, std::string_view source,
     appendName(out, field.name);
     switch (field.kind) {
       case ResultKind::Amount:
-        appendJsonNumber(out, results.*field.number);
-        break;
       case ResultKind::Rate:
-        // A rate the calculation did not use is no figure.
-        if (rateApplies(field, results)) {
+        // A rate the calculation did not use, or a tax line without a
+        // rate, is no figure.
+        if (resultFieldGiven(field, results)) {
           appendJsonNumber(out, results.*field.number);
         } else {
           out += "null";

@@ -170,7 +170,7 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
   s.results.columns.push_back({name(kSourceName, kSourceLabel), CellKind::Text});
   for (const bool text : {true, false}) {
     for (const EstimateKey& key : estimateKeys()) {
-      if ((key.kind == ValueKind::Text) != text) continue;
+      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
       s.results.columns.push_back(
           {name(key.name, key.label), key.kind == ValueKind::Text     ? CellKind::Text
                                       : key.kind == ValueKind::Amount ? CellKind::Amount
@@ -187,6 +187,15 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
                                         std::string(field.label) + std::string(kLimitLabelSuffix)),
                                    CellKind::Flag});
     }
+  }
+
+  // The optional keys last, as in the CSV records; dates as their text.
+  for (const EstimateKey& key : estimateKeys()) {
+    if (!key.optional) continue;
+    s.results.columns.push_back(
+        {name(key.name, key.label), key.kind == ValueKind::Text || key.kind == ValueKind::Date
+                                        ? CellKind::Text
+                                        : CellKind::Number});
   }
 
   s.formulas.name = "計算根拠";
@@ -217,7 +226,7 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
   s.text(sheet, worksheet, column++, source);
   for (const bool text : {true, false}) {
     for (const EstimateKey& key : estimateKeys()) {
-      if ((key.kind == ValueKind::Text) != text) continue;
+      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
       if (text) {
         s.text(sheet, worksheet, column++, keyText(document, key));
       } else {
@@ -230,12 +239,12 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
   for (const ResultField& field : resultFields()) {
     switch (field.kind) {
       case ResultKind::Amount:
-        s.number(sheet, worksheet, column++, results.*field.number, s.amount);
-        break;
       case ResultKind::Rate:
-        // A rate the calculation did not use is an empty cell.
-        if (rateApplies(field, results)) {
-          s.number(sheet, worksheet, column, results.*field.number, nullptr);
+        // A rate the calculation did not use, or a tax line without a
+        // rate, is an empty cell.
+        if (resultFieldGiven(field, results)) {
+          s.number(sheet, worksheet, column, results.*field.number,
+                   field.kind == ResultKind::Amount ? s.amount : nullptr);
         }
         ++column;
         break;
@@ -251,6 +260,16 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
       }
       case ResultKind::Choice:
         break;  // no column
+    }
+  }
+  for (const EstimateKey& key : estimateKeys()) {
+    if (!key.optional) continue;
+    if (!keyGiven(document, key)) {
+      ++column;
+    } else if (key.kind == ValueKind::Text || key.kind == ValueKind::Date) {
+      s.text(sheet, worksheet, column++, keyValueText(document, key));
+    } else {
+      s.number(sheet, worksheet, column++, keyNumber(document, key), nullptr);
     }
   }
   ++sheet.row;

@@ -8,7 +8,7 @@ run_packages=(
   libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
   libtomlplusplus-dev libcsv-dev nlohmann-json3-dev libxlsxwriter-dev
-  gettext po4a
+  gettext po4a locales
   libmicrohttpd-dev
 )
 # Making and checking the Debian package (scripts/package.sh).
@@ -20,15 +20,17 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  tmux poppler-utils procps locales time libseccomp-dev python3-openpyxl
+  tmux poppler-utils procps time libseccomp-dev python3-openpyxl
   "${package_packages[@]}" bash-completion man-db
   python3 chromium chromium-driver python3-selenium
 )
-# The estimators' own locales, in which the tests run the program too.
+# ja_JP.UTF-8 holds the eras (令和, 平成 ...) the cover sheet's dates are
+# written in; the tests also run the program in the estimators' locales.
+run_locales=(ja_JP.UTF-8:UTF-8)
 test_locales=(ja_JP.UTF-8:UTF-8 ja_JP.eucJP:EUC-JP)
 
 case "${1:-}" in
-  run) wanted=("${run_packages[@]}") locales=() ;;
+  run) wanted=("${run_packages[@]}") locales=("${run_locales[@]}") ;;
   package) wanted=("${package_packages[@]}") locales=() ;;
   test) wanted=("${test_packages[@]}") locales=("${test_locales[@]}") ;;
   *) echo "usage: $0 run|package|test" >&2; exit 2 ;;

@@ -42,6 +42,12 @@ nlohmann::json estimateValues(const EstimateDocument& document) {
       values[std::string(key.name)] = keyText(document, key);
       continue;
     }
+    // The header's dates, revision and tax rate as a file writes them,
+    // empty when unset: each reads back as it stood.
+    if (key.optional) {
+      values[std::string(key.name)] = keyValueText(document, key);
+      continue;
+    }
     // Fixed notation, as an estimator types an amount; still the shortest
     // that reads back to the same value.
     char digits[400];

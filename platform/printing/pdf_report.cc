@@ -114,24 +114,25 @@ GridLine parseLine(std::string_view bytes) {
   return line;
 }
 
-// The lines up to the form feed, split at CR LF. Only a CR LF may follow
-// the form feed: this page is the whole report.
-bool splitReport(std::string_view bytes, std::vector<GridLine>* lines, std::string* error) {
-  const std::size_t formFeed = bytes.find('\x0C');
-  if (formFeed != std::string_view::npos) {
-    const std::string_view after = bytes.substr(formFeed + 1);
-    if (!after.empty() && after != "\r\n") {
-      *error = "1ページに収まりません";
-      return false;
-    }
-    bytes = bytes.substr(0, formFeed);
-  }
+// The pages of one report's bytes, each ended by a form feed and the line
+// end after it (a cover sheet, then the report), split at CR LF. Bytes
+// after the last form feed, should there be any, make a last page.
+std::vector<std::vector<GridLine>> splitPages(std::string_view bytes) {
+  std::vector<std::vector<GridLine>> pages;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find("\r\n");
-    lines->push_back(parseLine(bytes.substr(0, end)));
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 2);
+    const std::size_t formFeed = bytes.find('\x0C');
+    std::string_view page = bytes.substr(0, formFeed);
+    bytes.remove_prefix(formFeed == std::string_view::npos ? bytes.size() : formFeed + 1);
+    if (bytes.starts_with("\r\n")) bytes.remove_prefix(2);
+    std::vector<GridLine>& lines = pages.emplace_back();
+    while (!page.empty()) {
+      const std::size_t end = page.find("\r\n");
+      lines.push_back(parseLine(page.substr(0, end)));
+      page.remove_prefix(end == std::string_view::npos ? page.size() : end + 2);
+    }
   }
-  return true;
+  if (pages.empty()) pages.emplace_back();
+  return pages;
 }
 
 template <typename T, void (*Free)(T*)>
@@ -335,10 +336,12 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
 
 bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadata, std::string* pdf,
                       std::string* error) {
-  std::vector<PageLines> split(pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    split[i].paper = pages[i].paper;
-    if (!splitReport(pages[i].reportBytes, &split[i].lines, error)) return false;
+  // A report with a cover sheet is two pages of its paper.
+  std::vector<PageLines> split;
+  for (const PdfPage& page : pages) {
+    for (std::vector<GridLine>& lines : splitPages(page.reportBytes)) {
+      split.push_back({page.paper, std::move(lines)});
+    }
   }
   return renderPdf(split, metadata, pdf, error);
 }

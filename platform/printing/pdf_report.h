@@ -1,4 +1,4 @@
-// The printed report as one PDF page: the Shift-JIS bytes the printer
+// The printed report as PDF pages: the Shift-JIS bytes the printer
 // received, set on a fixed grid of character cells, a half-width character
 // in one cell and a full-width one in two, with the rule codes drawn as
 // lines. The font is IPAGothic, embedded.
@@ -37,7 +37,8 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows);
 
 // Renders the bytes of one report, as the printer received them (lines
 // ending in CR LF, the top margin's empty lines first, the rules as the NEC
-// codes, ending with FF CR LF), as one PDF page at path, created as a new
+// codes, ending with FF CR LF; a cover sheet's page before it ends with its
+// own), as one PDF page per form feed at path, created as a new
 // file (writeNewFile: never overwriting). One line of the stream is one row
 // of the grid. On failure: false, the reason in *error, and no file left.
 bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,

@@ -28,6 +28,11 @@ class Printer {
   virtual void setReportSource(const ReportSource& /*source*/) {}
   virtual void setReportTitle(const std::string& /*projectName*/) {}
 
+  // The next report is this many pages, each ended by its form feed (a
+  // cover sheet and the report): it is finished, and its files written,
+  // after the last of them. Back to 1 after every report.
+  virtual void setReportPages(int /*pages*/) {}
+
   // A report is coming: what writes it may get ready meanwhile (while the
   // print dialogue is answered, or the first estimate read). With warmUp,
   // also what only pays off while a person answers (the fonts drawn once).

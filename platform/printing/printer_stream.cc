@@ -19,14 +19,20 @@ void PrinterStream::setLineWidth(int columns) {
 }
 
 void PrinterStream::printText(std::string_view bytes) {
-  if (send(bytes)) sink_.finishReport();
+  if (send(bytes)) endPage();
 }
 
 void PrinterStream::printLine(std::string_view bytes) {
   const bool formFeed = send(bytes);
   send("\r\n");
-  // A report ends with its form feed line: FF, CR, LF.
-  if (formFeed) sink_.finishReport();
+  // A page ends with its form feed line: FF, CR, LF.
+  if (formFeed) endPage();
+}
+
+void PrinterStream::endPage() {
+  if (--pagesLeft_ > 0) return;
+  pagesLeft_ = 1;
+  sink_.finishReport();
 }
 
 std::string PrinterStream::reportStatusLine() { return sink_.statusLine(); }

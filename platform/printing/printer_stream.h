@@ -30,6 +30,7 @@ class PrinterStream : public Printer {
     sink_.setReportTitle(projectName);
   }
   void prepareReport(bool warmUp) override { sink_.prepareReport(warmUp); }
+  void setReportPages(int pages) override { pagesLeft_ = pages < 1 ? 1 : pages; }
   std::string reportStatusLine() override;
 
   int column() const { return column_; }
@@ -37,6 +38,8 @@ class PrinterStream : public Printer {
  private:
   // Sends the bytes by the stream rules; true when a form feed was among them.
   bool send(std::string_view bytes);
+  // A page ended with its form feed: the report too, when it was its last.
+  void endPage();
   void breakLine();
 
   PrinterSink& sink_;
@@ -44,4 +47,5 @@ class PrinterStream : public Printer {
   int width_ = 80;   // kNoLineLimit for no limit
   int column_ = 0;
   bool inCharacter_ = false;  // the last byte was a lead byte
+  int pagesLeft_ = 1;         // pages of the report under way, this one included
 };

@@ -244,7 +244,7 @@ TEST(EstimateCsvTest, UnknownHeadingListsTheHeadingsTaken) {
   EXPECT_TRUE(reading.rows.empty());
   EXPECT_TRUE(
       reading.error.starts_with("1: 工事名: 知らない列です（使える列: projectName 工事名称、"
-                                "baseCategory 経費対象区分、"))
+                                "projectNumber 工事番号、"))
       << reading.error;
   for (const EstimateKey& key : estimateKeys()) {
     EXPECT_NE(reading.error.find(std::string(key.name) + " " + std::string(key.label)),
@@ -278,6 +278,15 @@ TEST(EstimateCsvTest, JapaneseLabelsNameTheSameColumns) {
       case ValueKind::Margin:
         value = "4";
         break;
+      case ValueKind::Date:
+        value = "2026-04-01";
+        break;
+      case ValueKind::Revision:
+        value = "2";
+        break;
+      case ValueKind::TaxRate:
+        value = "10";
+        break;
     }
     values += std::string(separator) + value;
   }
@@ -289,11 +298,10 @@ TEST(EstimateCsvTest, JapaneseLabelsNameTheSameColumns) {
   ASSERT_FALSE(byLabel.rows[0].refused) << byLabel.rows[0].reason;
   EXPECT_EQ(byLabel.rows[0].document.estimate.settings.projectName, "工事");
   for (const EstimateKey& key : estimateKeys()) {
-    if (key.kind == ValueKind::Text) continue;
-    EXPECT_EQ(keyNumber(byLabel.rows[0].document, key), keyNumber(byName.rows[0].document, key))
-        << key.name;
+    EXPECT_TRUE(sameKeyValue(byLabel.rows[0].document, byName.rows[0].document, key)) << key.name;
+    EXPECT_TRUE(keyGiven(byLabel.rows[0].document, key)) << key.name;
   }
-  EXPECT_EQ(byLabel.rows[0].document.estimate.inputs.builtUpEnvironment, 1014);
+  EXPECT_EQ(byLabel.rows[0].document.estimate.inputs.builtUpEnvironment, 1023);
 }
 
 // What Excel leaves in a sheet saved as CSV: empty columns past the last

@@ -28,14 +28,8 @@ EstimateDocument read(std::string_view text) {
 
 void expectSameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
-    SCOPED_TRACE(key.name);
-    if (key.kind == ValueKind::Text) {
-      EXPECT_EQ(keyText(a, key), keyText(b, key));
-    } else if (std::isnan(keyNumber(a, key))) {
-      EXPECT_TRUE(std::isnan(keyNumber(b, key)));  // a key left unset in both
-    } else {
-      EXPECT_EQ(keyNumber(a, key), keyNumber(b, key));
-    }
+    EXPECT_TRUE(sameKeyValue(a, b, key))
+        << key.name << ": " << keyValueText(a, key) << " / " << keyValueText(b, key);
   }
 }
 

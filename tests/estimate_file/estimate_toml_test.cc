@@ -43,13 +43,9 @@ EstimateDocument fullDocument() {
 
 void expectSameInputs(const EstimateDocument& a, const EstimateDocument& b) {
   for (const EstimateKey& key : estimateKeys()) {
-    SCOPED_TRACE(key.name);
-    if (key.kind == ValueKind::Text) {
-      EXPECT_EQ(keyText(a, key), keyText(b, key));
-    } else {
-      // Bit for bit: the same double, not merely close.
-      EXPECT_EQ(keyNumber(a, key), keyNumber(b, key));
-    }
+    // Numbers bit for bit: the same double, not merely close.
+    EXPECT_TRUE(sameKeyValue(a, b, key))
+        << key.name << ": " << keyValueText(a, key) << " / " << keyValueText(b, key);
   }
 }
 

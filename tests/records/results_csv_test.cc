@@ -58,7 +58,9 @@ TEST(ResultsCsvTest, HeaderNamesInputsResultsAndLimitFlagsBesideTheirAmounts) {
             "safetyLimitApplied,environment,environmentLimitApplied,environmentRatePercent,"
             "netConstructionCost,commonTemporaryCost,siteManagementTarget,siteManagement,"
             "siteManagementLimitApplied,constructionCost,generalAdministration,"
-            "generalAdministrationLimitApplied,constructionPrice\r\n");
+            "generalAdministrationLimitApplied,constructionPrice,consumptionTax,contractPrice,"
+            "projectNumber,client,location,periodStart,periodEnd,preparedOn,preparedBy,"
+            "revision,consumptionTaxRate\r\n");
   std::string japanese;
   appendResultsCsvHeader(japanese, HeadingLanguage::Japanese);
   EXPECT_EQ(japanese,
@@ -71,7 +73,8 @@ TEST(ResultsCsvTest, HeaderNamesInputsResultsAndLimitFlagsBesideTheirAmounts) {
             "営繕損料限度額適用,労務者輸送費,労務者輸送費限度額適用,安全費,安全費限度額適用,"
             "環境対策費,環境対策費限度額適用,環境対策費率（%）,純工事費,共通仮設費,"
             "現場管理費の対象額,現場管理費,現場管理費限度額適用,工事原価,一般管理費,"
-            "一般管理費限度額適用,工事価格\r\n");
+            "一般管理費限度額適用,工事価格,消費税相当額,請負工事費,工事番号,発注者,工事場所,"
+            "工期の始め,工期の終わり,作成日,作成者,設計区分,消費税率\r\n");
 }
 
 // A rate the calculation did not use is no figure: an empty cell, null in

@@ -35,7 +35,7 @@ TEST(ResultsJsonTest, OneObjectPerLineWithEveryItemsGrounds) {
   EXPECT_EQ(record["safety"]["formulaText"], std::string(r.safety.formulaText));
   EXPECT_EQ(record["safety"]["limitApplied"], r.safety.limitApplied);
   EXPECT_EQ(record["transport"]["formulaText"], std::string(r.transport.formulaText));
-  EXPECT_EQ(record.size(), 1u + 16u + 19u);
+  EXPECT_EQ(record.size(), 1u + 25u + 21u);
   // Every text through the JSON library's own reading and writing.
   EXPECT_EQ(record.dump(), nlohmann::json::parse(record.dump()).dump());
 }

@@ -9,8 +9,11 @@ namespace {
 TEST(FormFieldsTest, EveryKeyOnceInTheScreensOrder) {
   std::set<const EstimateKey*> keys;
   for (const FormField& field : formFields()) keys.insert(field.key);
-  EXPECT_EQ(keys.size(), kEstimateKeyCount);
-  EXPECT_EQ(formFields().size(), kEstimateKeyCount);
+  // The keys the screens ask; the header and the tax rate come from files.
+  std::size_t screenKeys = 0;
+  for (const EstimateKey& key : estimateKeys()) screenKeys += key.optional ? 0 : 1;
+  EXPECT_EQ(keys.size(), screenKeys);
+  EXPECT_EQ(formFields().size(), screenKeys);
   EXPECT_EQ(formFields()[0].key->name, "projectName");
   EXPECT_EQ(formFields()[5].key->name, "directCost");
 }

@@ -375,8 +375,6 @@ TEST_F(PdfReportTest, FailsWithoutLeavingAFile) {
   const Row rows[] = {
       {"missing directory", path("missing/report.pdf"), reportBytes(fixtureLines()),
        "フォルダがありません"},
-      {"two pages", path("report.pdf"), reportBytes({"one"}) + reportBytes({"two"}),
-       "1ページに収まりません"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -109,4 +109,22 @@ TEST(PrinterStream, KeepsTheCountAcrossCallsAndFinishesAReportAtItsFormFeedLine)
   EXPECT_EQ(stream.reportStatusLine(), sink.statusLine());
 }
 
+// A report of two pages (a cover sheet and the report) is finished once,
+// after its second form feed; the next report is one page again.
+TEST(PrinterStream, AReportOfTwoPagesIsFinishedAfterTheSecond) {
+  StringPrinterSink sink;
+  PrinterStream stream(sink);
+  stream.setReportPages(2);
+  stream.printLine("cover");
+  stream.printLine("\x0C");
+  EXPECT_EQ(sink.finishedReports(), 0);
+  stream.printLine("report");
+  stream.printLine("\x0C");
+  EXPECT_EQ(sink.finishedReports(), 1);
+  stream.printLine("next");
+  stream.printLine("\x0C");
+  EXPECT_EQ(sink.finishedReports(), 2);
+  EXPECT_EQ(sink.bytes(), "cover\r\n\x0C\r\nreport\r\n\x0C\r\nnext\r\n\x0C\r\n");
+}
+
 }  // namespace
