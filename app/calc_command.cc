@@ -6,6 +6,7 @@
 
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
+#include "app/parallel_estimates.h"
 #include "platform/system/ending_signals.h"
 #include "platform/system/failure_reason.h"
 #include "platform/system/path_parts.h"
@@ -53,20 +54,40 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
   }
 
   InputTally tally;
-  forEachEstimate(
-      line.files,
-      [&](std::string_view source, const EstimateDocument& document) {
-        if (json) {
-          appendResultsJson(out.text(), source, document);
-        } else {
-          appendResultsCsvRecord(out.text(), source, document, encoding);
-        }
-        out.flushIfFull();
-        if (const int signal = pendingEndingSignal()) endBySignal(signal);
-        // Once the output has failed (a closed pipe) nothing more can go.
-        return out.error() == 0;
-      },
-      &tally);
+  const int jobs = line.jobs > 0 ? line.jobs : usableCpus();
+  if (jobs > 1) {
+    formatEachEstimate(
+        line.files, jobs,
+        [&](std::string& records, std::string_view source, const EstimateDocument& document) {
+          if (json) {
+            appendResultsJson(records, source, document);
+          } else {
+            appendResultsCsvRecord(records, source, document, encoding);
+          }
+        },
+        [&](std::string_view records) {
+          out.text() += records;
+          out.flushIfFull();
+          if (const int signal = pendingEndingSignal()) endBySignal(signal);
+          return out.error() == 0;
+        },
+        &tally);
+  } else {
+    forEachEstimate(
+        line.files,
+        [&](std::string_view source, const EstimateDocument& document) {
+          if (json) {
+            appendResultsJson(out.text(), source, document);
+          } else {
+            appendResultsCsvRecord(out.text(), source, document, encoding);
+          }
+          out.flushIfFull();
+          if (const int signal = pendingEndingSignal()) endBySignal(signal);
+          // Once the output has failed (a closed pipe) nothing more can go.
+          return out.error() == 0;
+        },
+        &tally);
+  }
   if (fd == STDOUT_FILENO) {
     *outputFailed = !flushStandardOutput(out);
   } else {

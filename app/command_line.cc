@@ -35,7 +35,8 @@ enum OptionCode {
   kAllowHost,
   kTimeout,
   kCombine,
-  kCover
+  kCover,
+  kJobs
 };
 
 constexpr option kTopOptions[] = {
@@ -49,6 +50,7 @@ constexpr option kCalcOptions[] = {
     {"encoding", required_argument, nullptr, kEncoding},
     {"header", required_argument, nullptr, kHeader},
     {"output", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, kJobs},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -230,6 +232,16 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
       }
       out->allowHosts.emplace_back(value);
       return true;
+    case kJobs: {
+      int jobs = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+      if (ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs) {
+        *problem = problemWith(N_("--jobs must be a number from 1 to 256, not '%s'"), value);
+        return false;
+      }
+      out->jobs = jobs;
+      return true;
+    }
     case kTimeout: {
       int seconds = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);

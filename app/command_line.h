@@ -22,6 +22,9 @@ enum class OutputEncoding { Utf8, Utf8Bom, Cp932 };
 // The language of calc's headings, when given.
 enum class HeadingChoice { Default, English, Japanese };
 
+// The most threads --jobs takes.
+inline constexpr int kMaxJobs = 256;
+
 struct CommandLine {
   Command command = Command::Screens;
   // keihi FILE: at most one; calc: none means standard input; print: one or more.
@@ -33,6 +36,7 @@ struct CommandLine {
   OutputEncoding encoding = OutputEncoding::Utf8;  // --encoding
   HeadingChoice heading = HeadingChoice::Default;  // --header: CSV English, xlsx Japanese
   std::string output;                              // -o FILE; empty: standard output
+  int jobs = 0;  // --jobs: threads for CSV input; 0: the CPUs the process may use
 
   // print: the dialogue's answers when given, else the file's
   std::optional<float> paperLayout;  // 1 B4 portrait, 2 A4 landscape

@@ -26,8 +26,6 @@ bool hasSuffix(std::string_view name, std::string_view suffix) {
   return tail == suffix;
 }
 
-bool isCsvName(std::string_view name) { return name == "-" || hasSuffix(name, ".csv"); }
-
 // An Excel workbook given for its sheet: said plainly rather than read as
 // an estimate file that is not one.
 bool isWorkbookName(std::string_view name) {
@@ -154,7 +152,7 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
   InputReader reader(onEstimate, tally, onRefusal);
   for (const std::string& file : files) {
     if (reader.stopped()) break;
-    if (isCsvName(file)) {
+    if (isCsvInputName(file)) {
       reader.csvFile(file);
     } else if (isWorkbookName(file)) {
       reader.workbook(file);
@@ -164,7 +162,14 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
   }
 }
 
+bool isCsvInputName(std::string_view name) { return name == "-" || hasSuffix(name, ".csv"); }
+
 void reportRefusal(std::string_view source, std::string_view reason) {
+  const std::string line = refusalLine(source, reason);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+std::string refusalLine(std::string_view source, std::string_view reason) {
   std::string text(source);
   // Reasons that begin with their line number join the source with a colon.
   text += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
@@ -173,7 +178,7 @@ void reportRefusal(std::string_view source, std::string_view reason) {
   // the terminal as a command or forges a line of its own.
   std::string line = "keihi: " + shownText(text);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  return line;
 }
 
 int inputExitStatus(const InputTally& tally, bool otherFailure) {

@@ -49,10 +49,17 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
                                const OriginHandler& onEstimate, InputTally* tally,
                                const RefusalHandler& onRefusal = {});
 
+// Whether an input is read as CSV: "-" (standard input) or a name ending in
+// .csv in any case.
+bool isCsvInputName(std::string_view name);
+
 // Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
 // reason that begins with its line) to standard error, in its shownText
 // form: the bytes of a file name or of the input never reach it raw.
 void reportRefusal(std::string_view source, std::string_view reason);
+
+// The line reportRefusal writes, with its line end.
+std::string refusalLine(std::string_view source, std::string_view reason);
 
 // The exit status of a command after its inputs: 2 when a file could not be
 // read, 1 when an estimate was refused or failed otherwise, 0 when all went.

@@ -30,7 +30,7 @@ inline constexpr const char* kUsage =
        "keihi serve [OPTIONS] | keihi --help | keihi --version\n");
 inline constexpr const char* kCalcUsage =
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
-       "                  [--header en|ja] [-o OUTPUT] [FILE...]\n");
+       "                  [--header en|ja] [-o OUTPUT] [--jobs N] [FILE...]\n");
 inline constexpr const char* kPrintUsage =
     N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine] "
        "FILE...\n");
@@ -68,7 +68,7 @@ inline constexpr HelpPage kHelp{kHelpPieces};
 
 inline constexpr const char* kCalcHelpPieces[] = {
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
-       "                  [--header en|ja] [-o OUTPUT] [FILE...]\n"),
+       "                  [--header en|ja] [-o OUTPUT] [--jobs N] [FILE...]\n"),
     N_("\n"
        "Computes each estimate as the screens do and writes one record per estimate\n"
        "to standard output, in input order. A FILE ending in .csv, or - for standard\n"
@@ -86,6 +86,8 @@ inline constexpr const char* kCalcHelpPieces[] = {
     N_("  --header en|ja          the headings: field names (the CSV's default) or\n"
        "                          Japanese labels (the workbook's default)\n"),
     N_("  -o, --output OUTPUT     write to OUTPUT, replaced whole once all is written\n"),
+    N_("  --jobs N                read and compute CSV input on N threads (default: the\n"
+       "                          CPUs keihi may use); the output is the same\n"),
     N_("  -h, --help              show this help and exit\n"),
     N_("\n"
        "Text that a spreadsheet would run as a formula (beginning with = + - @, a tab\n"

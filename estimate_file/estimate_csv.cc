@@ -137,7 +137,27 @@ class CsvReader {
     resetEstimateDocument(defaults_);
     document_ = defaults_;
   }
+  // A reader of the rows that follow `first`'s header, from the start of a
+  // row on `line`, in the encoding that the whole input's blocks decided.
+  CsvReader(const CsvReader& first, long line, Encoding encoding, const CsvRowHandler& onRow,
+            std::string* error)
+      : CsvReader(onRow, error) {
+    columns_ = first.columns_;
+    neededFields_ = first.neededFields_;
+    headerRead_ = true;
+    atStart_ = false;
+    line_ = line;
+    rowStart_ = line;
+    encoding_ = encoding;
+  }
   ~CsvReader() { csv_free(&parser_); }
+
+  bool headerRead() const { return headerRead_; }
+  // The encoding as the input's own blocks decided it (CsvSplitter), so that
+  // a reader of part of it decodes as the reader of all of it would.
+  void setEncoding(Encoding encoding) {
+    if (encoding != Encoding::Undecided) encoding_ = encoding;
+  }
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -363,4 +383,186 @@ bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, std:
     if (!reader.feed(text.substr(pos, kChunkSize))) return false;
   }
   return reader.finish();
+}
+
+namespace {
+
+// Cuts CSV read from a descriptor into pieces of whole rows: each ends with
+// a line feed outside quotes (quotes pair up in any input that libcsv's
+// strict mode accepts; in one it refuses, the refusal falls inside the piece
+// that holds the stray quote). It counts lines as the reader does (CR LF,
+// CR and LF one each) and decides the encoding on the same blocks, so that
+// a piece read on its own gives the rows, lines and refusals that reading
+// the whole would.
+class CsvSplitter {
+ public:
+  explicit CsvSplitter(std::size_t pieceSize) : pieceSize_(pieceSize) {}
+
+  // Takes the next block as read; the pieces it completes go to take.
+  template <typename Take>
+  void feed(std::string_view block, Take&& take) {
+    decide(block);
+    const std::size_t scanFrom = pending_.size();
+    pending_.append(block);
+    scan(scanFrom);
+    while (lastCut_ > 0 && lastCut_ >= pieceSize_) cut(take);
+  }
+
+  // The rest, at the input's end.
+  template <typename Take>
+  void finish(Take&& take) {
+    if (!pending_.empty() || pieces_ == 0) {
+      lastCut_ = pending_.size();
+      linesAtCut_ = lines_;
+      cut(take);
+    }
+  }
+
+  // The whole rows read so far, when the input fails before its end.
+  template <typename Take>
+  void finishWholeRows(Take&& take) {
+    if (lastCut_ > 0) cut(take);
+  }
+
+ private:
+  void decide(std::string_view block) {
+    if (atStart_) {
+      start_.append(block);
+      if (start_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(start_)) return;
+      atStart_ = false;
+      block = start_;
+      if (block.starts_with(kByteOrderMark)) {
+        block.remove_prefix(kByteOrderMark.size());
+        encoding_ = Encoding::Utf8;
+      }
+    }
+    if (encoding_ == Encoding::Undecided && !isAscii(block)) {
+      std::size_t first = 0;
+      while (static_cast<unsigned char>(block[first]) < 0x80) ++first;
+      encoding_ = guessEncoding(block.substr(first));
+    }
+    if (!atStart_) start_.clear();
+  }
+
+  void scan(std::size_t from) {
+    const char* bytes = pending_.data();
+    const std::size_t size = pending_.size();
+    // A CR that ended the last block counts unless this one opens with LF.
+    if (crAtEnd_ && from < size) {
+      crAtEnd_ = false;
+      if (bytes[from] != '\n') ++lines_;
+    }
+    for (std::size_t i = from; i < size; ++i) {
+      const char c = bytes[i];
+      if (c == '"') {
+        quoted_ = !quoted_;
+      } else if (c == '\n') {
+        ++lines_;
+        if (!quoted_) {
+          lastCut_ = i + 1;
+          linesAtCut_ = lines_;
+        }
+      } else if (c == '\r') {
+        // CR LF counts once, at its LF.
+        if (i + 1 == size) {
+          crAtEnd_ = true;
+        } else if (bytes[i + 1] != '\n') {
+          ++lines_;
+        }
+      }
+    }
+  }
+
+  template <typename Take>
+  void cut(Take&& take) {
+    CsvPiece piece;
+    piece.bytes.assign(pending_, 0, lastCut_);
+    piece.firstLine = firstLine_;
+    piece.encoding = static_cast<int>(encoding_);
+    piece.index = pieces_++;
+    pending_.erase(0, lastCut_);
+    firstLine_ = linesAtCut_;
+    lastCut_ = 0;
+    take(std::move(piece));
+  }
+
+  std::size_t pieceSize_;
+  std::string pending_;
+  std::string start_;
+  Encoding encoding_ = Encoding::Undecided;
+  bool atStart_ = true;
+  bool quoted_ = false;
+  bool crAtEnd_ = false;
+  std::size_t lastCut_ = 0;
+  long lines_ = 1;  // the line reached, as the reader counts
+  long linesAtCut_ = 1;
+  long firstLine_ = 1;
+  long pieces_ = 0;
+};
+
+}  // namespace
+
+struct EstimateCsvPieces::First {
+  First(const CsvRowHandler& onRow, std::string* error) : reader(onRow, error) {}
+  CsvReader reader;
+};
+
+EstimateCsvPieces::EstimateCsvPieces() = default;
+EstimateCsvPieces::~EstimateCsvPieces() = default;
+
+namespace {
+
+// A piece's bytes in the reader's blocks, so that a long field is refused
+// the same way; then its end.
+bool feedPiece(CsvReader& reader, const CsvPiece& piece) {
+  const std::string_view text = piece.bytes;
+  for (std::size_t pos = 0; pos < text.size(); pos += kChunkSize) {
+    if (!reader.feed(text.substr(pos, kChunkSize))) return false;
+  }
+  return reader.finish();
+}
+
+}  // namespace
+
+bool EstimateCsvPieces::readFirst(const CsvPiece& piece, const CsvRowHandler& onRow,
+                                  std::string* error) {
+  // The handler and the error stay the caller's for this call only.
+  first_ = std::make_unique<First>(onRow, error);
+  first_->reader.setEncoding(static_cast<Encoding>(piece.encoding));
+  const bool read = feedPiece(first_->reader, piece);
+  if (!read || !first_->reader.headerRead()) first_.reset();
+  return read;
+}
+
+bool EstimateCsvPieces::readLater(const CsvPiece& piece, const CsvRowHandler& onRow,
+                                  std::string* error) const {
+  if (!first_) return true;  // nothing after a header that was not read
+  CsvReader reader(first_->reader, piece.firstLine, static_cast<Encoding>(piece.encoding), onRow,
+                   error);
+  return feedPiece(reader, piece);
+}
+
+bool splitEstimateCsv(int fd, std::size_t pieceSize, const CsvPieceHandler& onPiece,
+                      std::string* error) {
+  CsvSplitter splitter(pieceSize);
+  bool stopped = false;
+  const auto take = [&](CsvPiece&& piece) {
+    if (!stopped && !onPiece(std::move(piece))) stopped = true;
+  };
+  std::vector<char> buffer(kChunkSize);
+  while (!stopped) {
+    const ssize_t size = read(fd, buffer.data(), buffer.size());
+    if (size < 0) {
+      if (errno == EINTR) continue;
+      splitter.finishWholeRows(take);
+      *error = readFailureReason(errno);
+      return false;
+    }
+    if (size == 0) {
+      splitter.finish(take);
+      break;
+    }
+    splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(size)), take);
+  }
+  return true;
 }

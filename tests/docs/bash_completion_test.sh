@@ -48,7 +48,7 @@ keihi -|--help --version -V -h
 keihi --v|--version 
 keihi 第|第2工区.toml 
 keihi calc |estimates.csv folder 第2工区.toml 
-keihi calc --|--encoding --format --header --help --output 
+keihi calc --|--encoding --format --header --help --jobs --output 
 keihi calc --format |csv json xlsx 
 keihi calc --format=j|json 
 keihi calc --encoding |cp932 utf-8 utf-8-bom 

@@ -1,0 +1,33 @@
+// The inputs of `keihi calc` worked through on several threads: a CSV input
+// is cut into pieces of whole rows that worker threads read, calculate and
+// format into buffers of their own; the buffers go out in input order, so
+// that the output and the refusals are those of forEachEstimate's one
+// thread, byte for byte. Estimate files are read on the caller's thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/estimate_inputs.h"
+#include "estimate_file/estimate_document.h"
+
+// Appends the estimate's record to out; called on any worker thread, so it
+// may use nothing shared that it changes.
+using EstimateFormatter = std::function<void(std::string& out, std::string_view source,
+                                             const EstimateDocument& document)>;
+
+// Takes the next record in input order, on the caller's thread; false
+// stops the run as an EstimateHandler's false does.
+using RecordsWriter = std::function<bool(std::string_view record)>;
+
+// The CPUs the process may run on (its affinity), at least 1.
+int usableCpus();
+
+// forEachEstimate over `jobs` threads (1: forEachEstimate itself): each
+// estimate formatted by format, the records handed to write in input order,
+// each refusal on standard error before the records that follow it.
+void formatEachEstimate(const std::vector<std::string>& files, int jobs,
+                        const EstimateFormatter& format, const RecordsWriter& write,
+                        InputTally* tally);

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# keihi calc --jobs N over a generated CSV (2,000,000 estimates by default),
+# CSV in and out, on N cores (taskset), beside --jobs 1 on one core and mawk
+# printing one product per row on one core, in the same run: wall times,
+# peak memory and the ratios. The output is checked to be the same bytes
+# as --jobs 1's. Figures only; nothing fails on a time.
+# Usage: bench/run_calc_jobs_bench.sh [BUILD_DIR] [ROWS] [JOBS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=bench/built_lib.sh
+source bench/built_lib.sh
+build=${1:-build}
+rows=${2:-2000000}
+jobs=${3:-8}
+keihi=$build/keihi
+require_built "$keihi"
+[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+awk -v rows="$rows" 'BEGIN {
+  srand(15)
+  print "projectName,directCost,baseCategory,transportCategory,safetyCategory,environmentCategory,secondaryProductsCost,builtUpTransport,temporaryWorksCost,servicesCost,builtUpSafety"
+  for (i = 1; i <= rows; i++) {
+    direct = int(1000 * 10 ^ (rand() * 6.5))
+    name = (i % 3 == 0) ? "\"工区 " i ", 推進\"" : "工事" i
+    printf "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\n", name, direct, 1 + i % 3, 1 + int(i / 3) % 3, \
+      1 + i % 2, 1 + int(i / 7) % 3, int(direct * rand() / 2), int(rand() * 100000), \
+      int(direct * rand() / 10), int(rand() * 50000), int(rand() * 200000)
+  }
+}' >"$dir/estimates.csv"
+
+declare -A wall_of
+# run NAME CORES COMMAND...: wall time and peak memory on the given cores.
+run() {
+  local name=$1 cores=$2
+  shift 2
+  local start end
+  start=$(date +%s.%N)
+  taskset -c "$cores" /usr/bin/time -f '%M' -o "$dir/$name.time" "$@" >"$dir/$name.out"
+  end=$(date +%s.%N)
+  wall_of[$name]=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+  printf '%-16s cores %-5s %8s s wall %8.1f MB peak\n' "$name" "$cores" "${wall_of[$name]}" \
+    "$(awk -v k="$(cat "$dir/$name.time")" 'BEGIN { print k / 1024 }')"
+}
+
+last=$((jobs - 1))
+echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes; load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
+for round in 1 2; do
+  run mawk 0 mawk -F, '{print $0 "," $2 * 1.1}' "$dir/estimates.csv"
+  run "jobs 1" 0 "$keihi" calc --jobs 1 "$dir/estimates.csv"
+  run "jobs $jobs" "0-$last" "$keihi" calc --jobs "$jobs" "$dir/estimates.csv"
+  cmp -s "$dir/jobs 1.out" "$dir/jobs $jobs.out" || echo "the output of --jobs $jobs differs from --jobs 1's!"
+  awk -v one="${wall_of[jobs 1]}" -v many="${wall_of[jobs $jobs]}" -v m="${wall_of[mawk]}" -v j="$jobs" 'BEGIN {
+    printf "round: --jobs %d on %d cores is %.2fx --jobs 1 on one core, %.2fx mawk on one core\n", j, j, one / many, m / many }'
+done
