@@ -26,9 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The report's font, which no library names (fontconfig finds it at run time),
-# and libxlsxwriter, which keihi opens by its soname when it writes a workbook.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libxlsxwriter4")
+# The report's font, which no library names (fontconfig finds it at run time).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary, then the long description in English and in Japanese.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "indirect costs of a pipeline works estimate")

@@ -1,24 +1,34 @@
 #include "records/results_workbook.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "calc/result_fields.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/record_headings.h"
 #include "platform/system/failure_reason.h"
+#include "platform/text/number_text.h"
 #include "platform/text/sjis.h"
-#include "records/xlsxwriter_library.h"
-#include "records/zip_entries.h"
+#include "records/deflate_blocks.h"
+#include "records/zip_writer.h"
 
 namespace {
 
-// Excel's last row (rows count from 0 here), and the rows of data a sheet
-// holds under its header row.
-constexpr lxw_row_t kLastRow = LXW_ROW_MAX - 1;
+using namespace std::string_view_literals;
+
+// Excel's last row, counted from 1: a sheet holds this many rows, its
+// header row among them.
+constexpr std::uint32_t kLastRow = 1048576;
 constexpr std::string_view kFlagMark = "✓";
 constexpr std::string_view kReasonHeading[] = {"reason", "理由"};
 // A column's width in characters: its widest text, plus a little room;
@@ -27,6 +37,54 @@ constexpr double kWidthRoom = 2;
 constexpr double kMaxWidth = 60;
 // The widest amount the #,##0 format shows for a whole number below 10^15.
 constexpr int kAmountWidth = 19;
+// The XML of a sheet goes to be compressed in blocks of this size.
+constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
+// Room for a block and the row that ends it.
+constexpr std::size_t kBlockCapacity = kBlockSize + kBlockSize / 4;
+
+// The cell formats of styles.xml, by their index.
+constexpr std::string_view kHeadingStyle = " s=\"1\"";
+constexpr std::string_view kAmountStyle = " s=\"2\"";
+constexpr std::string_view kFlagStyle = " s=\"3\"";
+
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kMainNamespace =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kRelationshipNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kPackageRelationships =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+
+constexpr std::string_view kSheetContentType =
+    ".xml\" ContentType=\"application/"
+    "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+constexpr std::string_view kSheetRelation =
+    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/worksheet\" Target=\"worksheets/sheet";
+constexpr std::string_view kStylesRelation =
+    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/styles\" Target=\"styles.xml\"/></Relationships>";
+
+// Bold headings, amounts in the built-in #,##0 (number format 3), flags
+// centred.
+constexpr std::string_view kStyles =
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+    "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+    "</cellStyleXfs><cellXfs count=\"4\">"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+    "<xf numFmtId=\"3\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+    "applyNumberFormat=\"1\"/>"
+    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+    "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+    "</cellStyles></styleSheet>";
 
 // What a cell of the 結果 sheet holds.
 enum class CellKind { Text, Amount, Number, Flag };
@@ -38,130 +96,372 @@ struct Column {
   int width = 0;
 };
 
-// A sheet and those that continue it, with the row the next record goes in.
+// One worksheet of the zip: its rows as deflate blocks in an unnamed
+// temporary file.
+struct Sheet;
+struct Part final : DeflatedSink {
+  std::string name;
+  const Sheet* sheet = nullptr;
+  int fd = -1;
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+  std::uint64_t deflatedSize = 0;
+  int error = 0;
+
+  void take(const DeflatedBlock& block) override {
+    std::string_view bytes = block.bytes;
+    while (!bytes.empty() && error == 0) {
+      const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : ENOSPC;
+        return;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    crc = combineCrc(crc, block.crc, block.size);
+    size += block.size;
+    deflatedSize += block.bytes.size();
+  }
+  Part() = default;
+  ~Part() {
+    if (fd >= 0) ::close(fd);
+  }
+  Part(const Part&) = delete;
+  Part& operator=(const Part&) = delete;
+};
+
+// A sheet and those that continue it, with the row the next record goes
+// in and the XML not yet compressed.
 struct Sheet {
   std::string name;
   std::vector<Column> columns;
-  std::vector<lxw_worksheet*> parts;
-  lxw_row_t row = 0;
+  std::vector<Part*> parts;
+  std::uint32_t row = 0;
+  BlockText xml;
+  // Empty cells not yet written: written as <c/> only before a cell that
+  // follows them, as cells carry no reference of their own.
+  int gaps = 0;
 };
 
-int textWidth(std::string_view text) { return sjisWidth(text); }
+// Characters XML 1.0 does not allow, written as Excel's _xHHHH_ escape.
+constexpr bool isControl(unsigned char c) {
+  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
 
-bool isWriteFailure(int error) {
-  return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO;
+// The bytes a text cannot hold as they are, as a table: most texts have
+// none, and are scanned at a byte a step.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 256; ++c) {
+    escaped[c] = c == '&' || c == '<' || c == '>' || isControl(static_cast<unsigned char>(c));
+  }
+  return escaped;
+}();
+
+template <typename Out>
+void appendEscaped(Out& out, std::string_view text) {
+  const bool plain = std::none_of(text.begin(), text.end(),
+                                  [](char c) { return kEscaped[static_cast<unsigned char>(c)]; });
+  if (plain) {
+    out.append(text);
+    return;
+  }
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out.append("&amp;"sv);
+        break;
+      case '<':
+        out.append("&lt;"sv);
+        break;
+      case '>':
+        out.append("&gt;"sv);
+        break;
+      default:
+        if (isControl(static_cast<unsigned char>(c))) {
+          constexpr char kHex[] = "0123456789ABCDEF";
+          const char escape[] = {'_',
+                                 'x',
+                                 '0',
+                                 '0',
+                                 kHex[static_cast<unsigned char>(c) >> 4],
+                                 kHex[static_cast<unsigned char>(c) & 0xF],
+                                 '_'};
+          out.append(std::string_view(escape, sizeof escape));
+        } else {
+          out.append(std::string_view(&c, 1));
+        }
+    }
+  }
+}
+
+void appendInlineString(BlockText& out, std::string_view style, std::string_view text) {
+  out.append("<c"sv);
+  out.append(style);
+  // Spaces at either end are kept only when the text says so.
+  const bool spaced = text.front() == ' ' || text.back() == ' ';
+  out.append(spaced ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"sv
+                    : " t=\"inlineStr\"><is><t>"sv);
+  appendEscaped(out, text);
+  out.append("</t></is></c>"sv);
+}
+
+void appendAll(std::string& out, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) out += piece;
+}
+
+// A width in characters as Excel stores it: the pixels of that many digits
+// of the default font (7 pixels each, 5 of padding), in 1/256 of a digit.
+std::string storedWidth(double characters) {
+  const double pixels =
+      characters < 1 ? std::floor(characters * 12 + 0.5) : std::floor(characters * 7 + 0.5) + 5;
+  char text[kMaxNumberText + 8];
+  char* end = writeNumber(text, std::floor(pixels / 7 * 256) / 256);
+  return std::string(text, end);
+}
+
+// An unnamed file in dir, gone with the process whatever ends it; where
+// the file system has no unnamed files, one removed as soon as it is open.
+int openTemporary(const std::string& dir, int* error) {
+  const std::string folder = dir.empty() ? "." : dir;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    std::string name = folder + "/.keihi-sheet-XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+  }
+  if (fd < 0) *error = errno;
+  return fd;
 }
 
 }  // namespace
 
 struct ResultsWorkbook::State {
-  const XlsxWriterLibrary* xl = nullptr;
-  lxw_workbook* workbook = nullptr;
   std::string path;
-  // Every worksheet in the order it was added, as the zip names it.
-  std::vector<lxw_worksheet*> worksheets;
-  lxw_format* heading = nullptr;
-  lxw_format* amount = nullptr;
-  lxw_format* flag = nullptr;
+  std::string tmpdir;
+  bool japanese = true;
+  bool open = false;
+  int error = 0;
+  std::vector<std::unique_ptr<Part>> parts;  // in the order of the zip
   Sheet results;
   Sheet formulas;
   Sheet refusals;
-  bool japanese = true;
-  lxw_error firstError = LXW_NO_ERROR;
-  std::string tmpdir;
+  std::unique_ptr<BlockDeflater> deflater;
 
-  void note(lxw_error error) {
-    if (error != LXW_NO_ERROR && firstError == LXW_NO_ERROR) firstError = error;
+  void sendBlock(Sheet& sheet) {
+    if (sheet.xml.size == 0) return;
+    deflater->submit(std::move(sheet.xml), sheet.parts.back());
+    sheet.xml = deflater->spare(kBlockCapacity);
   }
 
-  // The worksheet the next row of sheet goes into: a new part with its
-  // header row when the last is full (or there is none yet).
-  lxw_worksheet* rowFor(Sheet& sheet) {
-    if (sheet.parts.empty() || sheet.row > kLastRow) {
-      std::string name = sheet.name;
-      if (!sheet.parts.empty()) name += " (" + std::to_string(sheet.parts.size() + 1) + ")";
-      lxw_worksheet* worksheet = xl->workbookAddWorksheet(workbook, name.c_str());
-      if (worksheet == nullptr) {
-        note(LXW_ERROR_MEMORY_MALLOC_FAILED);
-        return nullptr;
-      }
-      sheet.parts.push_back(worksheet);
-      worksheets.push_back(worksheet);
-      for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
-        note(xl->worksheetWriteString(worksheet, 0, static_cast<lxw_col_t>(i),
-                                      sheet.columns[i].heading.c_str(), heading));
-      }
-      // The heading and the source and name stay in sight.
-      xl->worksheetFreezePanes(worksheet, 1, sheet.columns.size() > 2 ? 2 : 0);
-      sheet.row = 1;
+  // A new part of sheet, its header row first; false when its temporary
+  // file cannot be made.
+  bool startPart(Sheet& sheet) {
+    if (!sheet.parts.empty()) sendBlock(sheet);
+    auto part = std::make_unique<Part>();
+    part->name = sheet.name;
+    if (!sheet.parts.empty()) part->name += " (" + std::to_string(sheet.parts.size() + 1) + ")";
+    part->sheet = &sheet;
+    part->fd = openTemporary(tmpdir, &error);
+    if (part->fd < 0) return false;
+    sheet.parts.push_back(part.get());
+    parts.push_back(std::move(part));
+    sheet.xml.append("<row>"sv);
+    for (const Column& column : sheet.columns) {
+      appendInlineString(sheet.xml, kHeadingStyle, column.heading);
     }
-    return sheet.parts.back();
+    sheet.xml.append("</row>"sv);
+    sheet.row = 2;
+    return true;
   }
 
-  void text(Sheet& sheet, lxw_worksheet* worksheet, std::size_t column, std::string_view value) {
-    if (value.empty()) return;
-    // libxlsxwriter takes C strings.
-    const std::string copy(value);
-    note(xl->worksheetWriteString(worksheet, sheet.row, static_cast<lxw_col_t>(column),
-                                  copy.c_str(), nullptr));
-    sheet.columns[column].width = std::max(sheet.columns[column].width, textWidth(value));
+  // Starts the next row of sheet, in a new part when the last is full.
+  bool beginRow(Sheet& sheet) {
+    if (error != 0 || (sheet.row > kLastRow && !startPart(sheet))) return false;
+    sheet.xml.append("<row>"sv);
+    sheet.gaps = 0;
+    return true;
   }
 
-  void number(Sheet& sheet, lxw_worksheet* worksheet, std::size_t column, double value,
-              lxw_format* format) {
-    note(xl->worksheetWriteNumber(worksheet, sheet.row, static_cast<lxw_col_t>(column), value,
-                                  format));
+  void endRow(Sheet& sheet) {
+    sheet.xml.append("</row>"sv);
+    ++sheet.row;
+    if (sheet.xml.size >= kBlockSize) sendBlock(sheet);
   }
 
-  // The widths, set on every part once all rows are in.
-  void setWidths(Sheet& sheet) {
-    for (lxw_worksheet* worksheet : sheet.parts) {
-      for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
-        const Column& column = sheet.columns[i];
-        int width = std::max(column.width, textWidth(column.heading));
-        if (column.kind == CellKind::Amount) width = std::max(width, kAmountWidth);
-        const double chosen = std::min(kMaxWidth, width + kWidthRoom);
-        note(xl->worksheetSetColumn(worksheet, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
-                                    chosen, nullptr));
-      }
+  static void fillGaps(Sheet& sheet) {
+    for (; sheet.gaps > 0; --sheet.gaps) sheet.xml.append("<c/>"sv);
+  }
+
+  static void text(Sheet& sheet, std::size_t column, std::string_view value) {
+    if (value.empty()) {
+      ++sheet.gaps;
+      return;
     }
+    fillGaps(sheet);
+    appendInlineString(sheet.xml, {}, value);
+    // No text is wider than its bytes, and none counts beyond the widest
+    // column: most texts need no measuring.
+    int& width = sheet.columns[column].width;
+    if (static_cast<int>(value.size()) > width && width < kMaxWidth) {
+      width = std::max(width, sjisWidth(value));
+    }
+  }
+
+  template <typename Number>
+  static void number(Sheet& sheet, Number value, std::string_view style) {
+    if (!std::isfinite(value)) {
+      ++sheet.gaps;
+      return;
+    }
+    fillGaps(sheet);
+    // Written in place: the number's text needs kMaxNumberText bytes and
+    // may store 8 beyond its end.
+    constexpr std::string_view kOpen = "<c";
+    constexpr std::string_view kValue = "><v>";
+    constexpr std::string_view kClose = "</v></c>";
+    char* const start = sheet.xml.room(kOpen.size() + style.size() + kValue.size() +
+                                       kMaxNumberText + 8 + kClose.size());
+    char* at = start;
+    const auto put = [&at](std::string_view text) {
+      if (text.empty()) return;  // an empty view may hold no pointer
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    put(kOpen);
+    put(style);
+    put(kValue);
+    at = writeNumber(at, value);
+    put(kClose);
+    sheet.xml.size += static_cast<std::size_t>(at - start);
+  }
+
+  // The sheet's XML before its rows: the frozen heading (and source and
+  // name) and the columns' widths, known once all rows are in.
+  static std::string sheetHead(const Sheet& sheet, bool first) {
+    std::string head(kXmlDeclaration);
+    head += "<worksheet xmlns=\"";
+    head += kMainNamespace;
+    head += "\" xmlns:r=\"";
+    head += kRelationshipNamespace;
+    head += "\"><sheetViews><sheetView";
+    if (first) head += " tabSelected=\"1\"";
+    head += " workbookViewId=\"0\">";
+    if (sheet.columns.size() > 2) {
+      head +=
+          "<pane xSplit=\"2\" ySplit=\"1\" topLeftCell=\"C2\" activePane=\"bottomRight\" "
+          "state=\"frozen\"/><selection pane=\"topRight\"/><selection pane=\"bottomLeft\"/>"
+          "<selection pane=\"bottomRight\" activeCell=\"C2\" sqref=\"C2\"/>";
+    } else {
+      head +=
+          "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+          "<selection pane=\"bottomLeft\" activeCell=\"A2\" sqref=\"A2\"/>";
+    }
+    head += "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><cols>";
+    for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
+      const Column& column = sheet.columns[i];
+      int width = std::max(column.width, sjisWidth(column.heading));
+      if (column.kind == CellKind::Amount) width = std::max(width, kAmountWidth);
+      const std::string index = std::to_string(i + 1);
+      appendAll(head,
+                {"<col min=\"", index, "\" max=\"", index, "\" width=\"",
+                 storedWidth(std::min(kMaxWidth, width + kWidthRoom)), "\" customWidth=\"1\"/>"});
+    }
+    head += "</cols><sheetData>";
+    return head;
+  }
+
+  // The parts that are no sheet: what the zip holds and how they refer to
+  // each other.
+  void writeFrame(ZipWriter& zip) const {
+    std::string types(kXmlDeclaration);
+    types +=
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    std::string sheets;
+    std::string relations(kXmlDeclaration);
+    relations += "<Relationships xmlns=\"";
+    relations += kPackageRelationships;
+    relations += "\">";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::string n = std::to_string(i + 1);
+      appendAll(types, {"<Override PartName=\"/xl/worksheets/sheet", n, kSheetContentType});
+      sheets += "<sheet name=\"";
+      appendEscaped(sheets, parts[i]->name);
+      appendAll(sheets, {"\" sheetId=\"", n, "\" r:id=\"rId", n, "\"/>"});
+      appendAll(relations, {"<Relationship Id=\"rId", n, kSheetRelation, n, ".xml\"/>"});
+    }
+    types += "</Types>";
+    appendAll(relations,
+              {"<Relationship Id=\"rId", std::to_string(parts.size() + 1), kStylesRelation});
+    std::string root(kXmlDeclaration);
+    root += "<Relationships xmlns=\"";
+    root += kPackageRelationships;
+    root +=
+        "\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    std::string workbook(kXmlDeclaration);
+    workbook += "<workbook xmlns=\"";
+    workbook += kMainNamespace;
+    workbook += "\" xmlns:r=\"";
+    workbook += kRelationshipNamespace;
+    workbook +=
+        "\"><bookViews><workbookView/></bookViews><sheets>" + sheets + "</sheets></workbook>";
+    std::string styles(kXmlDeclaration);
+    styles += kStyles;
+    zip.addEntry("[Content_Types].xml", types);
+    zip.addEntry("_rels/.rels", root);
+    zip.addEntry("xl/workbook.xml", workbook);
+    zip.addEntry("xl/_rels/workbook.xml.rels", relations);
+    zip.addEntry("xl/styles.xml", styles);
+  }
+
+  // Each sheet: its head, its rows as compressed, its end.
+  bool writeSheets(ZipWriter& zip) {
+    constexpr std::string_view kSheetEnd =
+        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+        "header=\"0.3\" footer=\"0.3\"/></worksheet>";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Part& part = *parts[i];
+      const Sheet& sheet = *part.sheet;
+      DeflatedBlock head;
+      DeflatedBlock end;
+      if (!deflateBlock(sheetHead(sheet, i == 0), false, &head) ||
+          !deflateBlock(kSheetEnd, true, &end)) {
+        return false;
+      }
+      zip.beginEntry("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml");
+      zip.addDeflated(head.bytes);
+      zip.copyDeflated(part.fd, part.deflatedSize);
+      zip.addDeflated(end.bytes);
+      const std::uint32_t crc =
+          combineCrc(combineCrc(head.crc, part.crc, part.size), end.crc, end.size);
+      zip.endEntry(crc, head.size + part.size + end.size);
+    }
+    return true;
   }
 };
 
 ResultsWorkbook::ResultsWorkbook() = default;
-
-ResultsWorkbook::~ResultsWorkbook() {
-  // A workbook never closed writes nothing: its temporary files go.
-  if (state_ && state_->workbook) {
-    std::string ignored;
-    close(&ignored);
-  }
-}
+ResultsWorkbook::~ResultsWorkbook() = default;
 
 bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
                            HeadingLanguage language, std::string* error) {
   state_ = std::make_unique<State>();
   State& s = *state_;
-  s.xl = loadXlsxWriter(error);
-  if (s.xl == nullptr) return false;
-  const XlsxWriterLibrary& x = *s.xl;
   s.japanese = language == HeadingLanguage::Japanese;
   s.tmpdir = tmpdir;
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  options.tmpdir = s.tmpdir.data();
   s.path = path;
-  s.workbook = x.workbookNewOpt(path.c_str(), &options);
-  if (s.workbook == nullptr) {
-    *error = "ブックを作れません";
-    return false;
-  }
-  s.heading = x.workbookAddFormat(s.workbook);
-  x.formatSetBold(s.heading);
-  s.amount = x.workbookAddFormat(s.workbook);
-  x.formatSetNumFormat(s.amount, "#,##0");
-  s.flag = x.workbookAddFormat(s.workbook);
-  x.formatSetAlign(s.flag, LXW_ALIGN_CENTER);
+  s.deflater = std::make_unique<BlockDeflater>(BlockDeflater::workersForThisProcess());
 
   const auto name = [&](std::string_view english, std::string_view japanese) {
     return std::string(s.japanese ? japanese : english);
@@ -212,26 +512,32 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
   s.refusals.columns.push_back({name(kReasonHeading[0], kReasonHeading[1]), CellKind::Text});
 
   // Every sheet from the start, in this order, whether or not it gets rows.
-  for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) s.rowFor(*sheet);
-  return s.firstError == LXW_NO_ERROR;
+  for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) {
+    sheet->xml = s.deflater->spare(kBlockCapacity);
+    if (!s.startPart(*sheet)) {
+      *error = failureReason(s.error);
+      return false;
+    }
+  }
+  s.open = true;
+  return true;
 }
 
 void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument& document) {
   State& s = *state_;
-  const XlsxWriterLibrary& x = *s.xl;
   Sheet& sheet = s.results;
-  lxw_worksheet* worksheet = s.rowFor(sheet);
-  if (worksheet == nullptr) return;
+  if (!s.beginRow(sheet)) return;
   std::size_t column = 0;
-  s.text(sheet, worksheet, column++, source);
+  State::text(sheet, column++, source);
   for (const bool text : {true, false}) {
     for (const EstimateKey& key : estimateKeys()) {
       if (key.optional || (key.kind == ValueKind::Text) != text) continue;
       if (text) {
-        s.text(sheet, worksheet, column++, keyText(document, key));
+        State::text(sheet, column++, keyText(document, key));
       } else {
-        s.number(sheet, worksheet, column++, keyNumber(document, key),
-                 key.kind == ValueKind::Amount ? s.amount : nullptr);
+        State::number(sheet, keyNumber(document, key),
+                      key.kind == ValueKind::Amount ? kAmountStyle : std::string_view());
+        ++column;
       }
     }
   }
@@ -243,19 +549,23 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
         // A rate the calculation did not use, or a tax line without a
         // rate, is an empty cell.
         if (resultFieldGiven(field, results)) {
-          s.number(sheet, worksheet, column, results.*field.number,
-                   field.kind == ResultKind::Amount ? s.amount : nullptr);
+          State::number(sheet, results.*field.number,
+                        field.kind == ResultKind::Amount ? kAmountStyle : std::string_view());
+        } else {
+          ++sheet.gaps;
         }
         ++column;
         break;
       case ResultKind::Item: {
         const ItemResult& item = results.*field.item;
-        s.number(sheet, worksheet, column++, item.amount, s.amount);
+        State::number(sheet, item.amount, kAmountStyle);
         if (item.limitApplied) {
-          s.note(x.worksheetWriteString(worksheet, sheet.row, static_cast<lxw_col_t>(column),
-                                        kFlagMark.data(), s.flag));
+          State::fillGaps(sheet);
+          appendInlineString(sheet.xml, kFlagStyle, kFlagMark);
+        } else {
+          ++sheet.gaps;
         }
-        ++column;
+        column += 2;
         break;
       }
       case ResultKind::Choice:
@@ -265,83 +575,72 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
   for (const EstimateKey& key : estimateKeys()) {
     if (!key.optional) continue;
     if (!keyGiven(document, key)) {
-      ++column;
+      ++sheet.gaps;
     } else if (key.kind == ValueKind::Text || key.kind == ValueKind::Date) {
-      s.text(sheet, worksheet, column++, keyValueText(document, key));
+      State::text(sheet, column, keyValueText(document, key));
     } else {
-      s.number(sheet, worksheet, column++, keyNumber(document, key), nullptr);
+      State::number(sheet, keyNumber(document, key), {});
     }
+    ++column;
   }
-  ++sheet.row;
+  s.endRow(sheet);
 
   Sheet& formulas = s.formulas;
-  lxw_worksheet* formulaSheet = s.rowFor(formulas);
-  if (formulaSheet == nullptr) return;
+  if (!s.beginRow(formulas)) return;
   column = 0;
-  s.text(formulas, formulaSheet, column++, source);
-  s.text(formulas, formulaSheet, column++, document.estimate.settings.projectName);
+  State::text(formulas, column++, source);
+  State::text(formulas, column++, document.estimate.settings.projectName);
   for (const ResultField& field : resultFields()) {
     if (field.kind == ResultKind::Item) {
-      s.text(formulas, formulaSheet, column++, (results.*field.item).formulaText);
+      State::text(formulas, column++, (results.*field.item).formulaText);
     }
   }
-  ++formulas.row;
+  s.endRow(formulas);
 }
 
 void ResultsWorkbook::addRefusal(std::string_view source, std::string_view reason) {
   State& s = *state_;
-  lxw_worksheet* worksheet = s.rowFor(s.refusals);
-  if (worksheet == nullptr) return;
-  s.text(s.refusals, worksheet, 0, source);
-  s.text(s.refusals, worksheet, 1, reason);
-  ++s.refusals.row;
+  if (!s.beginRow(s.refusals)) return;
+  State::text(s.refusals, 0, source);
+  State::text(s.refusals, 1, reason);
+  s.endRow(s.refusals);
 }
 
-// libxlsxwriter writes the rows of a sheet into a temporary file of its
-// own and does not say when a write there fails (a full disk, a file size
-// limit): the sheet would silently end short. Each temporary is flushed and
-// asked before the workbook is put together, and each sheet of the finished
-// file must be larger than its rows were: one put together short is found
-// too.
+// Every write is checked where it is made (the temporary files of the
+// rows, the zip), so that a full disk or a size limit never ends a sheet
+// silently short.
 bool ResultsWorkbook::close(std::string* error) {
   State& s = *state_;
-  if (s.workbook == nullptr) return false;
-  const XlsxWriterLibrary& x = *s.xl;
-  for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) s.setWidths(*sheet);
-  std::vector<std::uint64_t> rowBytes;
-  int writeErrno = 0;
-  for (lxw_worksheet* worksheet : s.worksheets) {
-    FILE* rows = worksheet->optimize_tmpfile;
-    long size = 0;
-    if (rows != nullptr &&
-        (std::fflush(rows) != 0 || std::ferror(rows) != 0 || (size = std::ftell(rows)) < 0)) {
-      writeErrno = errno != 0 ? errno : EIO;
+  if (!s.open) return false;
+  s.open = false;
+  for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) s.sendBlock(*sheet);
+  bool compressed = s.deflater->finish();
+  s.deflater.reset();
+  int writeError = s.error;
+  for (const auto& part : s.parts) {
+    if (writeError == 0) writeError = part->error;
+  }
+  if (writeError == 0 && compressed) {
+    const int fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      writeError = errno;
+    } else {
+      ZipWriter zip(fd);
+      s.writeFrame(zip);
+      compressed = s.writeSheets(zip);
+      zip.finish(&writeError);
+      if (::close(fd) != 0 && writeError == 0) writeError = errno;
     }
-    rowBytes.push_back(static_cast<std::uint64_t>(std::max(size, 0L)));
   }
-  errno = 0;
-  const lxw_error closed = x.workbookClose(s.workbook);
-  const int closeErrno = errno;
-  s.workbook = nullptr;
-  if (writeErrno == 0 && closed == LXW_NO_ERROR && s.firstError == LXW_NO_ERROR) {
-    std::vector<ZipEntry> entries;
-    bool whole = readZipEntries(s.path, &entries);
-    for (std::size_t i = 0; whole && i < rowBytes.size(); ++i) {
-      const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-      const auto entry = std::find_if(entries.begin(), entries.end(),
-                                      [&](const ZipEntry& e) { return e.name == name; });
-      whole = entry != entries.end() && entry->size > rowBytes[i];
-    }
-    if (whole) return true;
-    writeErrno = isWriteFailure(closeErrno) ? closeErrno : EIO;
+  s.parts.clear();
+  if (writeError != 0) {
+    // A full disk or a size limit is said as for every other file.
+    *error = failureReason(writeError);
+    return false;
   }
-  const lxw_error first = s.firstError != LXW_NO_ERROR ? s.firstError : closed;
-  if (writeErrno == 0 && isWriteFailure(closeErrno)) writeErrno = closeErrno;
-  // A full disk or a size limit is said as for every other file.
-  if (writeErrno != 0) {
-    *error = failureReason(writeErrno);
-  } else {
-    *error = std::string("ブックを書けません（") + x.strerror(first) + "）";
+  if (!compressed) {
+    *error = "ブックを書けません（圧縮できません）";
+    return false;
   }
-  return false;
+  return true;
 }

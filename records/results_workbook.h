@@ -1,6 +1,7 @@
-// The records of `keihi calc` as an Excel workbook, written with
-// libxlsxwriter in its constant-memory mode (each row goes to disk as the
-// next begins, so a million estimates take no more memory than one):
+// The records of `keihi calc` as an Excel workbook, streamed: each sheet's
+// rows go out as deflate blocks (compressed on the CPUs the process may
+// use) into a temporary file of their own, so that a million estimates take
+// no more memory than one, and the zip is put together at the end:
 //
 //   結果        one row per estimate, the columns of the CSV records: amounts
 //               as numbers in the #,##0 format, rates and categories as
@@ -24,8 +25,8 @@
 class ResultsWorkbook {
  public:
   // Starts the workbook at path (created or truncated; the caller renames
-  // it into place), with its temporary files in tmpdir; false with the
-  // reason when libxlsxwriter cannot start it.
+  // it into place), with its temporary files in tmpdir (unnamed, gone with
+  // the process); false with the reason when they cannot be made.
   bool open(const std::string& path, const std::string& tmpdir, HeadingLanguage language,
             std::string* error);
   // One calculated estimate in 結果 and 計算根拠.

@@ -7,7 +7,7 @@ run_packages=(
   g++ make cmake pkgconf
   libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
-  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev libxlsxwriter-dev
+  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev zlib1g-dev
   gettext po4a locales
   libmicrohttpd-dev
 )
@@ -20,7 +20,7 @@ test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format clang-tidy
-  tmux poppler-utils procps time libseccomp-dev python3-openpyxl
+  tmux poppler-utils procps time libseccomp-dev python3-openpyxl unzip
   "${package_packages[@]}" bash-completion man-db
   python3 chromium chromium-driver python3-selenium
 )

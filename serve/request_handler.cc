@@ -234,9 +234,8 @@ HttpResponse printResponse(const HttpRequest& request) {
 
 // The results of an uploaded CSV as a workbook, refused rows in its own sheet.
 HttpResponse workbookResponse(const HttpRequest& request) {
-  // Japanese headings, as keihi calc writes a workbook. One at a time:
-  // libxlsxwriter is loaded at the first, and its temporary files go to
-  // the one scratch folder.
+  // Japanese headings, as keihi calc writes a workbook. One at a time: each
+  // compresses on all the CPUs the server may use.
   static std::mutex mutex;
   const std::lock_guard lock(mutex);
   const std::string path = scratchFilePath(".xlsx");
