@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/calc_command.h"
+#include "app/compare_command.h"
 #include "app/print_command.h"
 #include "app/screens_command.h"
 #include "app/serve_program.h"
@@ -36,7 +37,8 @@ enum OptionCode {
   kTimeout,
   kCombine,
   kCover,
-  kJobs
+  kJobs,
+  kPdf
 };
 
 constexpr option kTopOptions[] = {
@@ -74,6 +76,14 @@ constexpr option kServeOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+constexpr option kCompareOptions[] = {
+    {"format", required_argument, nullptr, kFormat},
+    {"pdf", no_argument, nullptr, kPdf},
+    {"paper", required_argument, nullptr, kPaper},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
 // One command word and what it parses.
 struct CommandWord {
   std::string_view word;
@@ -87,6 +97,7 @@ constexpr CommandWord kCommands[] = {
     {"calc", Command::Calc, kCalcOptions, kCalcUsage, &kCalcHelp},
     {"print", Command::Print, kPrintOptions, kPrintUsage, &kPrintHelp},
     {"serve", Command::Serve, kServeOptions, kServeUsage, &kServeHelp},
+    {"compare", Command::Compare, kCompareOptions, kCompareUsage, &kCompareHelp},
 };
 
 const CommandWord* findCommand(std::string_view word) {
@@ -137,6 +148,9 @@ struct OptionWord {
 constexpr OptionWord kFormatWords[] = {{"csv", static_cast<int>(ResultsFormat::Csv)},
                                        {"json", static_cast<int>(ResultsFormat::Json)},
                                        {"xlsx", static_cast<int>(ResultsFormat::Xlsx)}};
+constexpr OptionWord kCompareFormatWords[] = {{"text", static_cast<int>(ResultsFormat::Text)},
+                                              {"csv", static_cast<int>(ResultsFormat::Csv)},
+                                              {"json", static_cast<int>(ResultsFormat::Json)}};
 constexpr OptionWord kEncodingWords[] = {{"utf-8", static_cast<int>(OutputEncoding::Utf8)},
                                          {"utf-8-bom", static_cast<int>(OutputEncoding::Utf8Bom)},
                                          {"cp932", static_cast<int>(OutputEncoding::Cp932)}};
@@ -161,6 +175,14 @@ std::optional<int> wordValue(const OptionWord (&words)[N], std::string_view give
 bool setOption(int code, std::string_view value, CommandLine* out, std::string* problem) {
   switch (code) {
     case kFormat:
+      if (out->command == Command::Compare) {
+        if (const std::optional<int> format = wordValue(kCompareFormatWords, value)) {
+          out->format = static_cast<ResultsFormat>(*format);
+          return true;
+        }
+        *problem = problemWith(N_("--format must be text, csv or json, not '%s'"), value);
+        return false;
+      }
       if (const std::optional<int> format = wordValue(kFormatWords, value)) {
         out->format = static_cast<ResultsFormat>(*format);
         return true;
@@ -254,6 +276,9 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
       out->timeoutSeconds = seconds;
       return true;
     }
+    case kPdf:
+      out->pdf = true;
+      return true;
     default:
       return false;
   }
@@ -326,6 +351,8 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
 
   if (const CommandWord* command = findCommand(first)) {
     out->command = command->command;
+    // The comparison is for people first: text unless told otherwise.
+    if (out->command == Command::Compare) out->format = ResultsFormat::Text;
     bool help = false;
     if (!parseOptions(argc, argv, 2, command->options, command->usage, out, error, &help,
                       nullptr)) {
@@ -357,6 +384,10 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     }
     if (out->command == Command::Serve && !out->files.empty()) {
       return usageError(error, translate(N_("serve takes no FILE; its files are those in --root")),
+                        command->usage);
+    }
+    if (out->command == Command::Compare && out->files.size() != 2) {
+      return usageError(error, translate(N_("compare takes two estimates, BEFORE and AFTER")),
                         command->usage);
     }
     return true;
@@ -440,6 +471,8 @@ int runCommandLine(int argc, char* argv[], ServeRunner runServe) {
       return runPrintCommand(line);
     case Command::Serve:
       return runServe != nullptr ? runServe(line) : runServeProgram(argv);
+    case Command::Compare:
+      return runCompareCommand(line);
     case Command::Screens:
       break;
   }

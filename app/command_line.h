@@ -11,9 +11,9 @@ namespace usage_texts {
 struct HelpPage;
 }
 
-enum class Command { Screens, Calc, Print, Serve, Help, Version };
+enum class Command { Screens, Calc, Print, Serve, Compare, Help, Version };
 
-enum class ResultsFormat { Csv, Json, Xlsx };
+enum class ResultsFormat { Csv, Json, Xlsx, Text };
 
 // The encoding of calc's CSV: UTF-8, UTF-8 behind a byte-order mark (which
 // tells Excel it is UTF-8), or code page 932.
@@ -50,6 +50,10 @@ struct CommandLine {
   std::string root;                     // --root DIR; empty: the current folder
   std::vector<std::string> allowHosts;  // --allow-host NAME, each time given
   int timeoutSeconds = 10;              // --timeout: header and idle limit
+
+  // compare: BEFORE and AFTER in files; --format text (its default), csv or
+  // json; --pdf for the page instead, on --paper
+  bool pdf = false;  // --pdf
 };
 
 // A usage error: what was wrong, and the usage line of the command (a

@@ -27,7 +27,8 @@ struct HelpPage {
 
 inline constexpr const char* kUsage =
     N_("usage: keihi [FILE] | keihi calc [OPTIONS] [FILE...] | keihi print [OPTIONS] FILE... | "
-       "keihi serve [OPTIONS] | keihi --help | keihi --version\n");
+       "keihi serve [OPTIONS] | keihi compare [OPTIONS] BEFORE AFTER | keihi --help | "
+       "keihi --version\n");
 inline constexpr const char* kCalcUsage =
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
        "                  [--header en|ja] [-o OUTPUT] [--jobs N] [FILE...]\n");
@@ -38,11 +39,15 @@ inline constexpr const char* kServeUsage =
     N_("usage: keihi serve [--listen ADDRESS:PORT] [--root DIR] [--allow-host NAME] "
        "[--timeout SECONDS]\n");
 
+inline constexpr const char* kCompareUsage =
+    N_("usage: keihi compare [--format text|csv|json] [--pdf] [--paper B4|A4] BEFORE AFTER\n");
+
 inline constexpr const char* kHelpPieces[] = {
     N_("usage: keihi [FILE]\n"
        "       keihi calc [OPTIONS] [FILE...]\n"
        "       keihi print [OPTIONS] FILE...\n"
        "       keihi serve [OPTIONS]\n"
+       "       keihi compare [OPTIONS] BEFORE AFTER\n"
        "       keihi --help | --version\n"),
     N_("\n"
        "The indirect costs (経費) of a pipeline works estimate.\n"
@@ -54,8 +59,9 @@ inline constexpr const char* kHelpPieces[] = {
     N_("  keihi calc     the results of each estimate as CSV or JSON Lines, no screens\n"),
     N_("  keihi print    the report of each estimate into a .prn file and a PDF\n"),
     N_("  keihi serve    the same estimates in a browser, over HTTP\n"),
+    N_("  keihi compare  the 変更 comparison of two estimates: 当初, 変更 and 増減\n"),
     N_("\n"
-       "A file named calc, print, serve or help is given as ./calc.\n"
+       "A file named calc, print, serve, compare or help is given as ./calc.\n"
        "'keihi help COMMAND' or 'keihi COMMAND --help' describes a command.\n"
        "\n"),
     N_("  -h, --help     show this help and exit\n"),
@@ -149,6 +155,26 @@ inline constexpr const char* kServeHelpPieces[] = {
        "error.\n"),
 };
 inline constexpr HelpPage kServeHelp{kServeHelpPieces};
+
+inline constexpr const char* kCompareHelpPieces[] = {
+    N_("usage: keihi compare [--format text|csv|json] [--pdf] [--paper B4|A4] BEFORE AFTER\n"),
+    N_("\n"
+       "Computes both estimates and writes, for every figure of the result screen\n"
+       "and the tax lines, the amount before (当初, or 前回 when BEFORE is itself a\n"
+       "change), after (変更) and the difference (増減, ▲ for a decrease), then the\n"
+       "inputs that differ. BEFORE and AFTER are estimate files, or rows of a CSV\n"
+       "file given as FILE.csv:LINE.\n"
+       "\n"),
+    N_("  --format text|csv|json  aligned text (default), CSV or one JSON object\n"),
+    N_("  --pdf                   write the table as a one-page PDF in the current\n"
+       "                          directory instead, and its status line\n"),
+    N_("  --paper B4|A4           the PDF's paper (default B4)\n"),
+    N_("  -h, --help              show this help and exit\n"),
+    N_("\n"
+       "Exit status: 0 done, 1 an estimate was refused or the PDF could not be\n"
+       "written, 2 usage error or a file that cannot be read.\n"),
+};
+inline constexpr HelpPage kCompareHelp{kCompareHelpPieces};
 
 // The page in the user's language (platform/system/messages.h).
 inline std::string helpPageText(const HelpPage& page) {

@@ -18,6 +18,10 @@ enum class CsvEncoding { Utf8, Cp932 };
 // The language of the headings.
 enum class HeadingLanguage { English, Japanese };
 
+// One text field as the records write it: the formula guard's apostrophe
+// and RFC 4180 quotes where needed, Shift-JIS for Cp932.
+void appendCsvText(std::string& out, std::string_view text, CsvEncoding encoding);
+
 // The header row, CR LF ended (UTF-8; the caller converts it for Cp932).
 void appendResultsCsvHeader(std::string& out, HeadingLanguage language = HeadingLanguage::English);
 

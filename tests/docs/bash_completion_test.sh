@@ -42,8 +42,8 @@ while IFS='|' read -r line expected; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-keihi |calc folder help print serve 第2工区.toml 
-keihi c|calc 
+keihi |calc compare folder help print serve 第2工区.toml 
+keihi c|calc compare 
 keihi -|--help --version -V -h 
 keihi --v|--version 
 keihi 第|第2工区.toml 
@@ -58,8 +58,11 @@ keihi print -|--combine --cover --help --margin --paper --text -h
 keihi print --paper |A4 B4 
 keihi print --paper=A|A4 
 keihi print --margin |1 2 3 4 5 
+keihi compare -|--format --help --paper --pdf -h 
+keihi compare --format |csv json text 
+keihi compare --paper |A4 B4 
 keihi print a.toml |estimates.csv folder 第2工区.toml 
-keihi help |calc print serve 
+keihi help |calc compare print serve 
 keihi serve -|--allow-host --help --listen --root --timeout -h 
 keihi serve --root |folder 
 keihi serve |
