@@ -326,6 +326,11 @@ class CsvReader {
     if (rowReason_.empty() && fields_ < neededFields_) {
       rowReason_ = "列が見出しより少なくあります";
     }
+    const EstimateKey* named = nullptr;
+    if (const std::string_view why = keysRefusal(document_, &named);
+        rowReason_.empty() && !why.empty()) {
+      rowReason_ = std::string(named->name) + ": " + std::string(why);
+    }
     if (rowReason_.empty()) {
       row.document = &document_;
     } else {

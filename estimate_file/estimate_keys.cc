@@ -407,3 +407,14 @@ bool sameKeyValue(const EstimateDocument& a, const EstimateDocument& b, const Es
              (!keyGiven(a, key) || keyNumber(a, key) == keyNumber(b, key));
   }
 }
+
+std::string_view keysRefusal(const EstimateDocument& document, const EstimateKey** key) {
+  const CalendarDate& start = document.estimate.header.periodStart;
+  const CalendarDate& end = document.estimate.header.periodEnd;
+  const auto ordinal = [](const CalendarDate& d) { return (d.year * 100 + d.month) * 100 + d.day; };
+  if (start.given() && end.given() && ordinal(end) < ordinal(start)) {
+    *key = findEstimateKey("periodEnd");
+    return "工期の終わりが始めより前です";
+  }
+  return "";
+}

@@ -126,3 +126,8 @@ std::string keyValueText(const EstimateDocument& document, const EstimateKey& ke
 
 // Whether both documents hold the same value under the key (numbers bit for bit).
 bool sameKeyValue(const EstimateDocument& a, const EstimateDocument& b, const EstimateKey& key);
+
+// The rule between keys, asked once every key of a document is read (an
+// estimate file, a CSV row): a 工期 that ends before it starts. Empty when
+// the document holds together; else the reason, *key the key it names.
+std::string_view keysRefusal(const EstimateDocument& document, const EstimateKey** key);

@@ -326,6 +326,7 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
   const PositionMap positions(text);
   EstimateTomlLayout found;
   std::size_t valuesEnd = 0;  // the end of the last value's line
+  std::vector<std::pair<const EstimateKey*, std::uint32_t>> keyLines;  // for the rule between keys
   for (const auto& [name, node] : parsed.table()) {
     line = name.source().begin.line;
     const std::string keyName = shiftBack(name.str());
@@ -338,6 +339,7 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
       continue;
     }
     const EstimateKey* key = findEstimateKey(keyName);
+    if (key) keyLines.emplace_back(key, line);
     if (!key) {
       refuse(line, keyName, "知らないキーです");
     } else if (!setFromNode(document, *key, node, &reason)) {
@@ -358,6 +360,14 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
             lineEnd == std::string_view::npos ? text.size() : lineEnd + 1};
         found.values.push_back(place);
         valuesEnd = std::max(valuesEnd, place.lineEnd);
+      }
+    }
+  }
+  if (refusedLine == 0) {
+    const EstimateKey* named = nullptr;
+    if (const std::string_view why = keysRefusal(document, &named); !why.empty()) {
+      for (const auto& [key, keyLine] : keyLines) {
+        if (key == named) refuse(keyLine, key->name, why);
       }
     }
   }

@@ -167,6 +167,59 @@ TEST(HeaderKeysTest, EstimateFileRefusesWithLineKeyAndReason) {
   }
 }
 
+// A 工期 that ends before it starts is refused at its end, whichever key
+// comes first, in an estimate file and in a CSV row alike; one day long, or
+// with one end only, it is taken.
+TEST(HeaderKeysTest, PeriodEndingBeforeItStartsIsRefused) {
+  struct Case {
+    std::string_view start;
+    std::string_view end;
+    bool taken;
+  } cases[] = {
+      {"2026-04-01", "2026-03-31", false},
+      {"2027-01-01", "2026-12-31", false},
+      {"2026-05-01", "2026-04-30", false},
+      {"2026-04-01", "2026-04-01", true},
+      {"2026-04-01", "2027-03-31", true},
+      {"2026-04-01", "", true},
+      {"", "2026-03-31", true},
+  };
+  constexpr std::string_view kReason = "periodEnd: 工期の終わりが始めより前です";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " .. " + std::string(c.end));
+    // The end's line comes first in the file, to be named all the same.
+    std::string file = "directCost = 12000000\n";
+    if (!c.end.empty()) file += "periodEnd = " + std::string(c.end) + "\n";
+    if (!c.start.empty()) file += "periodStart = " + std::string(c.start) + "\n";
+    EstimateDocument document;
+    std::string error;
+    EXPECT_EQ(parseEstimateToml(file, &document, &error), c.taken) << error;
+    if (!c.taken) {
+      EXPECT_EQ(error, "2: " + std::string(kReason));
+    }
+
+    const std::string csv = "directCost,periodStart,periodEnd\r\n12000000," + std::string(c.start) +
+                            "," + std::string(c.end) + "\r\n";
+    int rows = 0;
+    bool rowTaken = false;
+    std::string reason;
+    ASSERT_TRUE(readEstimateCsvText(
+        csv,
+        [&](const CsvRow& row) {
+          ++rows;
+          rowTaken = row.document != nullptr;
+          reason = row.reason;
+        },
+        &error))
+        << error;
+    ASSERT_EQ(rows, 1);
+    EXPECT_EQ(rowTaken, c.taken) << reason;
+    if (!c.taken) {
+      EXPECT_EQ(reason, kReason);
+    }
+  }
+}
+
 // A file without the header keys is written as before: none of them, and
 // no tax lines among the results.
 TEST(HeaderKeysTest, UnsetKeysAreLeftOutOfTheFile) {
