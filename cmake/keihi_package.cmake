@@ -28,6 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The report's font, which no library names (fontconfig finds it at run time).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# The ja_JP.UTF-8 locale, whose era table writes and reads the cover sheet's
+# dates (令和8年12月21日): built already in locales-all, generated from
+# locales by locale-gen. Without it keihi still runs, with dates as 2026年12月21日.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "locales-all | locales")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary, then the long description in English and in Japanese.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "indirect costs of a pipeline works estimate")

@@ -61,6 +61,8 @@ check "keihi --version says the package's version $version" \
   test "$("$keihi" --version)" = "keihi $version"
 check "the package depends on the report's font" \
   bash -c 'dpkg-deb -f "$1" Depends | grep -q "fonts-ipafont-gothic"' _ "$deb"
+check "the package recommends the locales of the era dates" \
+  bash -c 'dpkg-deb -f "$1" Recommends | grep -qx "locales-all | locales"' _ "$deb"
 
 # calc on the examples the package holds: the estimate file and the CSV.
 examples=$root/usr/share/doc/keihi/examples
