@@ -114,7 +114,9 @@ int writeXlsxRecords(const CommandLine& line, const std::string& path, HeadingLa
         return true;
       },
       &tally,
-      [&](std::string_view source, std::string_view why) { workbook.addRefusal(source, why); });
+      [&](std::string_view source, const Refusal& why) {
+        workbook.addRefusal(refusalPlace(source, why), refusalWords(why));
+      });
   *written = workbook.close(reason);
   return inputExitStatus(tally, !*written);
 }
@@ -131,7 +133,7 @@ int runCalcCommand(const CommandLine& line) {
   ReplacingFile file;
   std::string reason;
   if (!file.open(line.output, &reason)) {
-    reportRefusal(line.output, reason);
+    reportRefusal(line.output, {0, "", reason});
     return 1;
   }
   outputUnderWay = &file;
@@ -153,7 +155,7 @@ int runCalcCommand(const CommandLine& line) {
     if (written) written = file.commit(&reason);
     if (!written) {
       file.abandon();
-      reportRefusal(line.output, reason);
+      reportRefusal(line.output, {0, "", reason});
       if (status == 0) status = 1;
     }
     outputUnderWay = nullptr;

@@ -60,7 +60,7 @@ std::optional<Read> readSide(const Side& side, InputTally* tally) {
       },
       tally);
   if (!found && side.line != 0 && tally->refused == 0 && !tally->unreadable) {
-    reportRefusal(side.file + wanted, "その行に見積がありません");
+    reportRefusal(side.file, {side.line, "", "その行に見積がありません"});
     ++tally->refused;
   }
   return found;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -40,7 +39,7 @@ class InputReader {
   bool stopped() const { return stopped_; }
 
   void workbook(const std::string& path) {
-    refuse(path, "Excel のブックは読めません。CSV で保存して渡してください");
+    refuse(path, {0, "", "Excel のブックは読めません。CSV で保存して渡してください"});
     tally_->unreadable = true;
   }
 
@@ -48,10 +47,11 @@ class InputReader {
   // to be read) ends the command with status 2, as a CSV file does; one
   // whose content is refused counts as one refused estimate.
   void estimateFile(const std::string& path) {
-    std::string error;
+    Refusal error;
     bool missing = false;
-    if (!readEstimateText(path, &text_, &missing, &error) || missing) {
-      refuse(path, missing ? readFailureReason(ENOENT) : error);
+    if (!readEstimateText(path, &text_, &missing, &error.reason) || missing) {
+      if (missing) error.reason = readFailureReason(ENOENT);
+      refuse(path, error);
       tally_->unreadable = true;
       return;
     }
@@ -62,23 +62,24 @@ class InputReader {
       return;
     }
     origin_ = {path, 0};
-    take(shownText(path), work_);
+    take(shownText(path), path, 0, work_);
   }
 
   void csvFile(const std::string& path) {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      refuse(path, readFailureReason(errno));
+      refuse(path, {0, "", readFailureReason(errno)});
       tally_->unreadable = true;
       return;
     }
     // Standard input is named so that its records begin with no sign a
     // spreadsheet would take for a formula.
-    source_ = standardInput ? "stdin" : shownText(path);
+    const std::string name = standardInput ? "stdin" : shownText(path);
+    source_ = name;
     source_ += ':';
     const std::size_t prefix = source_.size();
-    std::string error;
+    Refusal error;
     const bool read = readEstimateCsv(
         fd,
         [&](const CsvRow& row) {
@@ -86,12 +87,12 @@ class InputReader {
           source_.resize(prefix);
           appendLine(row.line);
           if (row.document == nullptr) {
-            refuse(source_, row.reason);
+            refuse(name, *row.refusal);
             ++tally_->refused;
             return;
           }
           origin_ = {path, row.line};
-          take(source_, *row.document);
+          take(source_, name, row.line, *row.document);
         },
         &error);
     if (!standardInput) ::close(fd);
@@ -102,9 +103,9 @@ class InputReader {
   }
 
  private:
-  void refuse(std::string_view source, std::string_view reason) {
-    reportRefusal(source, reason);
-    if (onRefusal_) onRefusal_(source, reason);
+  void refuse(std::string_view source, const Refusal& refusal) {
+    reportRefusal(source, refusal);
+    if (onRefusal_) onRefusal_(source, refusal);
   }
 
   void appendLine(long line) {
@@ -113,11 +114,13 @@ class InputReader {
     source_.append(digits, end.ptr);
   }
 
-  // The reader's document is calculated in place.
-  void take(std::string_view source, EstimateDocument& document) {
-    std::string reason;
-    if (!calculateDocument(document, &reason)) {
-      refuse(source, reason);
+  // The reader's document is calculated in place. The source is the
+  // record's; a refusal names the input and the line (0 for a whole file).
+  void take(std::string_view source, std::string_view name, long line, EstimateDocument& document) {
+    Refusal refusal;
+    if (!calculateDocument(document, &refusal)) {
+      refusal.line = line;
+      refuse(name, refusal);
       ++tally_->refused;
       return;
     }
@@ -164,16 +167,13 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
 
 bool isCsvInputName(std::string_view name) { return name == "-" || hasSuffix(name, ".csv"); }
 
-void reportRefusal(std::string_view source, std::string_view reason) {
-  const std::string line = refusalLine(source, reason);
+void reportRefusal(std::string_view source, const Refusal& refusal) {
+  const std::string line = refusalLine(source, refusal);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-std::string refusalLine(std::string_view source, std::string_view reason) {
-  std::string text(source);
-  // Reasons that begin with their line number join the source with a colon.
-  text += !reason.empty() && std::isdigit(static_cast<unsigned char>(reason[0])) ? ":" : ": ";
-  text.append(reason);
+std::string refusalLine(std::string_view source, const Refusal& refusal) {
+  const std::string text = formatRefusal(source, refusal);
   // A file name, a key or a header cell may hold any byte: none reaches
   // the terminal as a command or forges a line of its own.
   std::string line = "keihi: " + shownText(text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/refusal.h"
 
 // What a run through the inputs met.
 struct InputTally {
@@ -24,9 +25,9 @@ struct InputTally {
 using EstimateHandler =
     std::function<bool(std::string_view source, const EstimateDocument& document)>;
 
-// Called with the source and the reason of each refusal, after it is
-// written to standard error (a file that cannot be read: the file's name).
-using RefusalHandler = std::function<void(std::string_view source, std::string_view reason)>;
+// Called with the input's name and each refusal (its line, key and reason),
+// after it is written to standard error.
+using RefusalHandler = std::function<void(std::string_view source, const Refusal& refusal)>;
 
 // Where one estimate came from, as given on the command line.
 struct EstimateOrigin {
@@ -53,13 +54,13 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
 // .csv in any case.
 bool isCsvInputName(std::string_view name);
 
-// Writes "keihi: SOURCE: reason" (or "keihi: SOURCE:LINE: ..." for a
-// reason that begins with its line) to standard error, in its shownText
-// form: the bytes of a file name or of the input never reach it raw.
-void reportRefusal(std::string_view source, std::string_view reason);
+// Writes "keihi: " and formatRefusal's "SOURCE:LINE: key: reason" to
+// standard error, in its shownText form: the bytes of a file name or of
+// the input never reach it raw.
+void reportRefusal(std::string_view source, const Refusal& refusal);
 
 // The line reportRefusal writes, with its line end.
-std::string refusalLine(std::string_view source, std::string_view reason);
+std::string refusalLine(std::string_view source, const Refusal& refusal);
 
 // The exit status of a command after its inputs: 2 when a file could not be
 // read, 1 when an estimate was refused or failed otherwise, 0 when all went.

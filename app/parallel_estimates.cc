@@ -37,31 +37,36 @@ struct PieceResult {
   std::string refusals;
   long refused = 0;
   bool inputRefused = false;
-  std::string error;
+  Refusal error;
 };
 
-// The rows of one piece, read, calculated and formatted.
+// The rows of one piece, read, calculated and formatted. A record's source
+// is "NAME:LINE"; a refusal names the input and carries its row's line.
 PieceResult readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece,
-                      std::string_view sourcePrefix, const EstimateFormatter& format, bool first,
+                      std::string_view name, const EstimateFormatter& format, bool first,
                       EstimateCsvPieces* firstReaders) {
   PieceResult result;
-  std::string source(sourcePrefix);
-  std::string reason;
+  std::string source(name);
+  source += ':';
+  const std::size_t prefix = source.size();
+  Refusal refusal;
   const auto onRow = [&](const CsvRow& row) {
-    source.resize(sourcePrefix.size());
+    if (row.document == nullptr) {
+      result.refusals += refusalLine(name, *row.refusal);
+      ++result.refused;
+      return;
+    }
+    refusal = {};
+    if (!calculateDocument(*row.document, &refusal)) {
+      refusal.line = row.line;
+      result.refusals += refusalLine(name, refusal);
+      ++result.refused;
+      return;
+    }
+    source.resize(prefix);
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, row.line);
     source.append(digits, end.ptr);
-    if (row.document == nullptr) {
-      result.refusals += refusalLine(source, row.reason);
-      ++result.refused;
-      return;
-    }
-    if (!calculateDocument(*row.document, &reason)) {
-      result.refusals += refusalLine(source, reason);
-      ++result.refused;
-      return;
-    }
     format(result.records, source, *row.document);
     result.recordEnds.push_back(result.records.size());
   };
@@ -75,10 +80,10 @@ PieceResult readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece,
 // taken back in input order.
 class PieceWorkers {
  public:
-  PieceWorkers(int jobs, const EstimateCsvPieces& readers, std::string prefix,
+  PieceWorkers(int jobs, const EstimateCsvPieces& readers, std::string name,
                const EstimateFormatter& format)
       : readers_(readers),
-        prefix_(std::move(prefix)),
+        name_(std::move(name)),
         format_(format),
         limit_(static_cast<std::size_t>(jobs) * 2) {
     // The workers take no ending signal: it comes to the writing thread,
@@ -144,7 +149,7 @@ class PieceWorkers {
       CsvPiece piece = std::move(todo_.front());
       todo_.pop_front();
       lock.unlock();
-      PieceResult result = readPiece(readers_, piece, prefix_, format_, false, nullptr);
+      PieceResult result = readPiece(readers_, piece, name_, format_, false, nullptr);
       lock.lock();
       done_.emplace(piece.index, std::move(result));
       lock.unlock();
@@ -153,7 +158,7 @@ class PieceWorkers {
   }
 
   const EstimateCsvPieces& readers_;
-  const std::string prefix_;
+  const std::string name_;
   const EstimateFormatter& format_;
   const std::size_t limit_;
   std::mutex mutex_;
@@ -191,16 +196,16 @@ class ParallelReader {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      reportRefusal(path, readFailureReason(errno));
+      reportRefusal(path, {0, "", readFailureReason(errno)});
       tally_->unreadable = true;
       return;
     }
-    const std::string prefix = (standardInput ? std::string("stdin") : shownText(path)) + ':';
+    const std::string name = standardInput ? std::string("stdin") : shownText(path);
     EstimateCsvPieces readers;
     std::optional<PieceWorkers> workers;
     long nextOut = 0;
     bool inputRefused = false;
-    std::string inputError;
+    Refusal inputError;
     // The results in order, as far as they are done (all, with wait).
     const auto drain = [&](bool wait) {
       PieceResult result;
@@ -211,17 +216,17 @@ class ParallelReader {
       }
     };
     piecesIn_ = 0;
-    std::string error;
+    Refusal error;
     const bool read = splitEstimateCsv(
         fd, kPieceSize,
         [&](CsvPiece&& piece) {
           ++piecesIn_;
           if (piece.index == 0) {
             // The header's piece first, here: the others' readers need it.
-            PieceResult result = readPiece(readers, piece, prefix, format_, true, &readers);
+            PieceResult result = readPiece(readers, piece, name, format_, true, &readers);
             nextOut = 1;
             take(result, &inputRefused, &inputError);
-            if (!stopped_ && !inputRefused) workers.emplace(jobs_, readers, prefix, format_);
+            if (!stopped_ && !inputRefused) workers.emplace(jobs_, readers, name, format_);
           } else {
             PieceResult result;
             while (!stopped_ && !inputRefused && workers->full() &&
@@ -247,7 +252,7 @@ class ParallelReader {
   }
 
  private:
-  void take(PieceResult& result, bool* inputRefused, std::string* inputError) {
+  void take(PieceResult& result, bool* inputRefused, Refusal* inputError) {
     if (!result.refusals.empty()) {
       std::fwrite(result.refusals.data(), 1, result.refusals.size(), stderr);
     }

@@ -34,8 +34,8 @@ int runScreens(EstimateStore* store) {
   return console->finishOutput() ? 0 : 1;
 }
 
-int refuse(const std::string& path, const std::string& reason) {
-  reportRefusal(path, reason);
+int refuse(const std::string& path, const Refusal& refusal) {
+  reportRefusal(path, refusal);
   return 2;
 }
 
@@ -46,21 +46,21 @@ int runScreensCommand(const std::string& path) {
 
   std::string error;
   KeptEstimateFile file;
-  if (!resolveEstimatePath(path, &file.target, &error)) return refuse(path, error);
+  if (!resolveEstimatePath(path, &file.target, &error)) return refuse(path, {0, "", error});
   // Without the lock nothing keeps a second keihi from the same file.
   EstimateFileLock lock;
   if (lock.acquire(file.target, &error) != EstimateFileLock::Outcome::Locked) {
-    return refuse(path, error);
+    return refuse(path, {0, "", error});
   }
   removeLeftTemporaries(file.target);
 
   EstimateStore store;
   resetEstimateDocument(store.start);
   bool missing = false;
-  if (!readKeptEstimate(&file, &store.start, &missing, &error)) {
-    return refuse(path, error);
+  if (Refusal refusal; !readKeptEstimate(&file, &store.start, &missing, &refusal)) {
+    return refuse(path, refusal);
   }
-  if (file.stamp.links > 1) return refuse(path, kHardLinked);
+  if (file.stamp.links > 1) return refuse(path, {0, "", kHardLinked});
   store.name = path;
   store.save = [&file](const EstimateDocument& document) {
     // A signal that would end the run waits for the rename, so that no
@@ -75,6 +75,6 @@ int runScreensCommand(const std::string& path) {
   const int status = runScreens(&store);
   if (store.unsavedReason.empty()) return status;
   // The console is closed: this is the last line the estimator sees.
-  reportRefusal(path, "変更を保存できませんでした（" + store.unsavedReason + "）");
+  reportRefusal(path, {0, "", "変更を保存できませんでした（" + store.unsavedReason + "）"});
   return 1;
 }

@@ -2,22 +2,22 @@
 
 #include "platform/terminal/line_input.h"
 
-std::string_view calculationRefusal(CalculationOutcome outcome) {
+Refusal calculationRefusal(CalculationOutcome outcome) {
   switch (outcome) {
     case CalculationOutcome::Calculated:
-      return "";
+      return {};
     case CalculationOutcome::DirectCostBelowLowest:
-      return "directCost: 直接工事費が1,000円未満です";
+      return {0, "directCost", "直接工事費が1,000円未満です"};
     case CalculationOutcome::NotFinite:
       // The screens' own notice of a calculation that overflowed.
-      return kOverflowMessage;
+      return {0, "", std::string(kOverflowMessage)};
   }
-  return "";
+  return {};
 }
 
-bool calculateDocument(EstimateDocument& document, std::string* reason) {
+bool calculateDocument(EstimateDocument& document, Refusal* refusal) {
   const CalculationOutcome outcome = calculateEstimate(document.estimate);
   if (outcome == CalculationOutcome::Calculated) return true;
-  *reason = calculationRefusal(outcome);
+  *refusal = calculationRefusal(outcome);
   return false;
 }

@@ -131,7 +131,7 @@ void resetDocument(EstimateDocument& document, const EstimateDocument& defaults)
 
 class CsvReader {
  public:
-  CsvReader(const CsvRowHandler& onRow, std::string* error) : onRow_(onRow), error_(error) {
+  CsvReader(const CsvRowHandler& onRow, Refusal* error) : onRow_(onRow), error_(error) {
     csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
     csv_set_blk_size(&parser_, 256);
     resetEstimateDocument(defaults_);
@@ -140,7 +140,7 @@ class CsvReader {
   // A reader of the rows that follow `first`'s header, from the start of a
   // row on `line`, in the encoding that the whole input's blocks decided.
   CsvReader(const CsvReader& first, long line, Encoding encoding, const CsvRowHandler& onRow,
-            std::string* error)
+            Refusal* error)
       : CsvReader(onRow, error) {
     columns_ = first.columns_;
     neededFields_ = first.neededFields_;
@@ -183,10 +183,10 @@ class CsvReader {
   }
 
   // Refuses the whole input at the current row.
-  bool refuseInput(std::string_view reason) {
+  bool refuseInput(std::string_view reason, std::string_view key = "") {
     if (failed_) return false;
     failed_ = true;
-    *error_ = std::to_string(fields_ == 0 ? line_ : rowStart_) + ": " + std::string(reason);
+    *error_ = {fields_ == 0 ? line_ : rowStart_, std::string(key), std::string(reason)};
     return false;
   }
 
@@ -256,42 +256,51 @@ class CsvReader {
       return;
     }
     if (!rowHasValue_ && !text.empty() && !isBlankCell(text)) rowHasValue_ = true;
-    if (!rowReason_.empty()) return;
+    if (refused_) return;
     if (column >= columns_.size() || columns_[column].role == CsvColumnRole::Blank) {
       // Excel leaves empty columns past the last one: only a value there is wrong.
       if (text.empty() || isBlankCell(text)) return;
-      rowReason_ = column >= columns_.size() ? std::string("列が見出しより多くあります")
-                                             : std::string(kValueWithoutHeading) + "（" +
-                                                   std::to_string(column + 1) + "列目）";
+      refuseRow("", column >= columns_.size() ? std::string("列が見出しより多くあります")
+                                              : std::string(kValueWithoutHeading) + "（" +
+                                                    std::to_string(column + 1) + "列目）");
       return;
     }
     if (columns_[column].role == CsvColumnRole::Output) return;
     const EstimateKey& key = *columns_[column].key;
     if (!decoded) {
-      rowReason_ = std::string(key.name) + ": UTF-8 として正しくない文字があります";
+      refuseRow(key.name, "UTF-8 として正しくない文字があります");
       return;
     }
     // A name of keihi's own records comes back without its formula guard.
     if (key.kind == ValueKind::Text) text = unguarded(text);
-    if (!setKeyFromText(document_, key, text, &reason_)) {
-      rowReason_ = std::string(key.name) + ": " + reason_;
+    if (!setKeyFromText(document_, key, text, &refusal_.reason)) {
+      refused_ = true;
+      refusal_.key = key.name;
     }
+  }
+
+  // Refuses the row under way; its first refusal is the one reported.
+  void refuseRow(std::string_view key, std::string_view reason) {
+    refused_ = true;
+    refusal_.key = key;
+    refusal_.reason = reason;
   }
 
   void header(std::string_view name, bool decoded) {
     CsvColumn column;
     if (!decoded) {
-      refuseInput(std::string(name) + ": UTF-8 として正しくない文字があります");
+      refuseInput("UTF-8 として正しくない文字があります", name);
       return;
     }
-    if (!csvColumnOf(name, &column, &reason_)) {
-      refuseInput(reason_);
+    // The reason names the heading and the columns there are.
+    if (std::string reason; !csvColumnOf(name, &column, &reason)) {
+      refuseInput(reason);
       return;
     }
     if (column.role == CsvColumnRole::Key) {
       for (const CsvColumn& other : columns_) {
         if (other.key == column.key) {
-          refuseInput(std::string(name) + ": 列が二つあります");
+          refuseInput("列が二つあります", name);
           return;
         }
       }
@@ -314,7 +323,7 @@ class CsvReader {
     }
     fields_ = 0;
     rowHasValue_ = false;
-    rowReason_.clear();
+    refused_ = false;
     resetDocument(document_, defaults_);
   }
 
@@ -323,31 +332,31 @@ class CsvReader {
     row.line = rowStart_;
     // A row of empty cells (a blank line, bare commas) is no estimate.
     if (!rowHasValue_) return;
-    if (rowReason_.empty() && fields_ < neededFields_) {
-      rowReason_ = "列が見出しより少なくあります";
+    if (!refused_ && fields_ < neededFields_) {
+      refuseRow("", "列が見出しより少なくあります");
     }
     const EstimateKey* named = nullptr;
-    if (const std::string_view why = keysRefusal(document_, &named);
-        rowReason_.empty() && !why.empty()) {
-      rowReason_ = std::string(named->name) + ": " + std::string(why);
+    if (const std::string_view why = keysRefusal(document_, &named); !refused_ && !why.empty()) {
+      refuseRow(named->name, why);
     }
-    if (rowReason_.empty()) {
+    if (!refused_) {
       row.document = &document_;
     } else {
-      row.reason = rowReason_;
+      refusal_.line = rowStart_;
+      row.refusal = &refusal_;
     }
     onRow_(row);
   }
 
   const CsvRowHandler& onRow_;
-  std::string* error_;
+  Refusal* error_;
   csv_parser parser_{};
   EstimateDocument defaults_;
   EstimateDocument document_;  // the row under way
   std::vector<CsvColumn> columns_;
   std::size_t neededFields_ = 0;  // up to the last key column
-  std::string rowReason_;
-  std::string reason_;
+  Refusal refusal_;               // of the row under way, when refused_
+  bool refused_ = false;
   std::string decoded_;
   std::string pending_;
   Encoding encoding_ = Encoding::Undecided;
@@ -363,7 +372,7 @@ class CsvReader {
 
 }  // namespace
 
-bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
+bool readEstimateCsv(int fd, const CsvRowHandler& onRow, Refusal* error) {
   CsvReader reader(onRow, error);
   std::vector<char> buffer(kChunkSize);
   for (;;) {
@@ -371,7 +380,7 @@ bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
     if (size < 0) {
       if (errno == EINTR) continue;
       // The file failed, not a line of it: the reason alone.
-      *error = readFailureReason(errno);
+      *error = {0, "", readFailureReason(errno)};
       return false;
     }
     if (size == 0) return reader.finish();
@@ -381,7 +390,7 @@ bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error) {
   }
 }
 
-bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, std::string* error) {
+bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, Refusal* error) {
   // In chunks as from a file, so that a long field is refused the same way.
   CsvReader reader(onRow, error);
   for (std::size_t pos = 0; pos < text.size(); pos += kChunkSize) {
@@ -508,7 +517,7 @@ class CsvSplitter {
 }  // namespace
 
 struct EstimateCsvPieces::First {
-  First(const CsvRowHandler& onRow, std::string* error) : reader(onRow, error) {}
+  First(const CsvRowHandler& onRow, Refusal* error) : reader(onRow, error) {}
   CsvReader reader;
 };
 
@@ -530,7 +539,7 @@ bool feedPiece(CsvReader& reader, const CsvPiece& piece) {
 }  // namespace
 
 bool EstimateCsvPieces::readFirst(const CsvPiece& piece, const CsvRowHandler& onRow,
-                                  std::string* error) {
+                                  Refusal* error) {
   // The handler and the error stay the caller's for this call only.
   first_ = std::make_unique<First>(onRow, error);
   first_->reader.setEncoding(static_cast<Encoding>(piece.encoding));
@@ -540,7 +549,7 @@ bool EstimateCsvPieces::readFirst(const CsvPiece& piece, const CsvRowHandler& on
 }
 
 bool EstimateCsvPieces::readLater(const CsvPiece& piece, const CsvRowHandler& onRow,
-                                  std::string* error) const {
+                                  Refusal* error) const {
   if (!first_) return true;  // nothing after a header that was not read
   CsvReader reader(first_->reader, piece.firstLine, static_cast<Encoding>(piece.encoding), onRow,
                    error);
@@ -548,7 +557,7 @@ bool EstimateCsvPieces::readLater(const CsvPiece& piece, const CsvRowHandler& on
 }
 
 bool splitEstimateCsv(int fd, std::size_t pieceSize, const CsvPieceHandler& onPiece,
-                      std::string* error) {
+                      Refusal* error) {
   CsvSplitter splitter(pieceSize);
   bool stopped = false;
   const auto take = [&](CsvPiece&& piece) {
@@ -560,7 +569,8 @@ bool splitEstimateCsv(int fd, std::size_t pieceSize, const CsvPieceHandler& onPi
     if (size < 0) {
       if (errno == EINTR) continue;
       splitter.finishWholeRows(take);
-      *error = readFailureReason(errno);
+      // The file failed, not a line of it: the reason alone.
+      *error = {0, "", readFailureReason(errno)};
       return false;
     }
     if (size == 0) {

@@ -19,28 +19,30 @@
 #include <string_view>
 
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/refusal.h"
 
 // One data row: the line where it starts (the header is line 1), and either
-// the document or the reason ("key: reason" in Japanese) it was refused. The
+// the document or why it was refused (that line, the column's key). The
 // document is the reader's own, reused for every row: it is the handler's to
 // calculate in place during the call (calculateEstimate clears what an
 // earlier row left in its results).
 struct CsvRow {
   long line = 0;
   EstimateDocument* document = nullptr;  // null when refused
-  std::string_view reason;               // when refused
+  const Refusal* refusal = nullptr;      // when refused
 };
 
 using CsvRowHandler = std::function<void(const CsvRow& row)>;
 
 // Reads CSV from fd until its end, calling onRow for every data row in order.
-// false with "LINE: reason" in *error when the input as a whole cannot be read
-// (a broken header, broken quoting), or the reason alone for a read error;
-// the rows before it have been handed over.
-bool readEstimateCsv(int fd, const CsvRowHandler& onRow, std::string* error);
+// false with why in *error when the input as a whole cannot be read (a
+// broken header, with its line and the column; broken quoting, with its
+// line; a read error, the reason alone); the rows before it have been
+// handed over.
+bool readEstimateCsv(int fd, const CsvRowHandler& onRow, Refusal* error);
 
 // The same over text in memory (tests, fuzzing).
-bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, std::string* error);
+bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, Refusal* error);
 
 // The same input read on several threads: cut into pieces of whole rows,
 // each read on its own as the whole would be read (the same rows, lines,
@@ -57,10 +59,11 @@ struct CsvPiece {
 using CsvPieceHandler = std::function<bool(CsvPiece&& piece)>;
 
 // Reads fd to its end and cuts it into pieces of about pieceSize bytes or
-// more (a piece ends where a row does). false with the reason alone for a
-// read error, after the whole rows before it have been handed over.
+// more (a piece ends where a row does). false with the reason alone (no
+// line) for a read error, after the whole rows before it have been handed
+// over.
 bool splitEstimateCsv(int fd, std::size_t pieceSize, const CsvPieceHandler& onPiece,
-                      std::string* error);
+                      Refusal* error);
 
 // The readers of one input's pieces: the first (with the header) on the
 // caller's thread, then any later one on any thread, each with its own
@@ -72,9 +75,9 @@ class EstimateCsvPieces {
   EstimateCsvPieces(const EstimateCsvPieces&) = delete;
   EstimateCsvPieces& operator=(const EstimateCsvPieces&) = delete;
 
-  bool readFirst(const CsvPiece& piece, const CsvRowHandler& onRow, std::string* error);
+  bool readFirst(const CsvPiece& piece, const CsvRowHandler& onRow, Refusal* error);
   // Safe to call from several threads at once once readFirst has returned.
-  bool readLater(const CsvPiece& piece, const CsvRowHandler& onRow, std::string* error) const;
+  bool readLater(const CsvPiece& piece, const CsvRowHandler& onRow, Refusal* error) const;
 
  private:
   struct First;

@@ -125,18 +125,22 @@ bool readEstimateText(const std::string& path, std::string* content, bool* missi
   return false;
 }
 
-bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
-                      std::string* error, FileStamp* stamp) {
+bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing, Refusal* error,
+                      FileStamp* stamp) {
   std::string content;
-  if (!readEstimateText(path, &content, missing, error, stamp)) return false;
+  *error = Refusal{};
+  if (!readEstimateText(path, &content, missing, &error->reason, stamp)) return false;
   if (*missing) return true;
   return parseEstimateToml(content, out, error);
 }
 
 bool readKeptEstimate(KeptEstimateFile* file, EstimateDocument* out, bool* missing,
-                      std::string* error) {
+                      Refusal* error) {
   file->text.clear();
-  if (!readEstimateText(file->target, &file->text, missing, error, &file->stamp)) return false;
+  *error = Refusal{};
+  if (!readEstimateText(file->target, &file->text, missing, &error->reason, &file->stamp)) {
+    return false;
+  }
   if (*missing) return true;
   return parseEstimateToml(file->text, out, error);
 }

@@ -8,14 +8,15 @@
 #include <string_view>
 
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/refusal.h"
 #include "platform/system/file_stamp.h"
 
 // Reads and parses the file at path. A file that does not exist is not an
-// error: *missing is set, *out untouched. A refused file: false, the reason
-// ("LINE: key: reason" for its content) in *error, *out untouched. *stamp,
+// error: *missing is set, *out untouched. A refused file: false, why in
+// *error (with the line and key for its content), *out untouched. *stamp,
 // when given, is the file as it was read (exists false when missing).
-bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing,
-                      std::string* error, FileStamp* stamp = nullptr);
+bool readEstimateFile(const std::string& path, EstimateDocument* out, bool* missing, Refusal* error,
+                      FileStamp* stamp = nullptr);
 
 // The whole text of the estimate file at path, as readEstimateFile reads
 // it (a regular file of at most the size an estimate may have); *missing
@@ -42,8 +43,7 @@ struct KeptEstimateFile {
 
 // Reads the kept file's estimate as readEstimateFile does, and its stamp
 // and text into *file.
-bool readKeptEstimate(KeptEstimateFile* file, EstimateDocument* out, bool* missing,
-                      std::string* error);
+bool readKeptEstimate(KeptEstimateFile* file, EstimateDocument* out, bool* missing, Refusal* error);
 
 // What became of one save of a kept estimate file.
 struct EstimateSave {

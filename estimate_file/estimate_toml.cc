@@ -20,15 +20,9 @@ constexpr std::string_view kResultsComment =
     "計算結果: 保存のたびに計算し直して書く。読み込むときは使わない。";
 constexpr std::string_view kNoResultsComment =
     "計算結果: 直接工事費が 1,000 円未満か、計算できない値があるため、書いていない。";
-std::string located(std::uint32_t line, std::string_view key, std::string_view reason) {
-  std::string text = std::to_string(line);
-  text += ": ";
-  if (!key.empty()) {
-    text += key;
-    text += ": ";
-  }
-  text += reason;
-  return text;
+
+Refusal located(std::uint32_t line, std::string_view key, std::string_view reason) {
+  return {static_cast<long>(line), std::string(key), std::string(reason)};
 }
 
 // toml++ 3.3.0 reaches __builtin_unreachable, undefined behaviour, when it
@@ -297,7 +291,7 @@ std::size_t resultsBegin(std::string_view text, std::size_t firstLine) {
 
 // The reading of parseEstimateToml; *layout, when given, gets where each
 // value stands.
-bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
+bool readToml(std::string_view text, EstimateDocument* out, Refusal* error,
               EstimateTomlLayout* layout) {
   std::string shifted;
   std::uint32_t line = 0;
@@ -386,12 +380,12 @@ bool readToml(std::string_view text, EstimateDocument* out, std::string* error,
 
 }  // namespace
 
-bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error) {
+bool parseEstimateToml(std::string_view text, EstimateDocument* out, Refusal* error) {
   return readToml(text, out, error, nullptr);
 }
 
 bool locateEstimateToml(std::string_view text, EstimateDocument* out, EstimateTomlLayout* layout,
-                        std::string* error) {
+                        Refusal* error) {
   return readToml(text, out, error, layout);
 }
 

@@ -9,13 +9,14 @@
 
 #include "estimate_file/estimate_document.h"
 #include "estimate_file/estimate_keys.h"
+#include "estimate_file/refusal.h"
 
 // Reads the text into *out, keys left out taking the start-up defaults. On
-// refusal: false, "LINE: key: reason" (or "LINE: reason" for broken TOML)
-// in *error and *out untouched. Refused: broken TOML, an unknown key or
+// refusal: false, the line, key (none for broken TOML) and reason in *error
+// and *out untouched. Refused: broken TOML, an unknown key or
 // table, a value of the wrong type, and whatever setKeyText/setKeyNumber
 // refuse. The [results] table is skipped whatever it holds.
-bool parseEstimateToml(std::string_view text, EstimateDocument* out, std::string* error);
+bool parseEstimateToml(std::string_view text, EstimateDocument* out, Refusal* error);
 
 // Every key with its Japanese comment, then [results] with every field of a
 // fresh calculation of the document's estimate. Numbers read back to the
@@ -46,4 +47,4 @@ struct EstimateTomlLayout {
 
 // parseEstimateToml, and where the text holds each value.
 bool locateEstimateToml(std::string_view text, EstimateDocument* out, EstimateTomlLayout* layout,
-                        std::string* error);
+                        Refusal* error);

@@ -19,7 +19,7 @@ struct Written {
 bool written(const EstimateDocument& document, Written* out) {
   out->text = formatEstimateToml(document);
   EstimateDocument ignored;
-  std::string error;
+  Refusal error;
   if (!locateEstimateToml(out->text, &ignored, &out->layout, &error)) return false;
   out->places.assign(estimateKeys().size(), std::nullopt);
   for (const EstimateValuePlace& place : out->layout.values) {
@@ -65,7 +65,7 @@ std::string editEstimateToml(std::string_view previous, const EstimateDocument& 
   if (previous.empty()) return formatEstimateToml(document);
   EstimateDocument held;
   EstimateTomlLayout layout;
-  std::string error;
+  Refusal error;
   Written fresh;
   Written before;
   if (!locateEstimateToml(previous, &held, &layout, &error) || layout.rewriteWhole ||

@@ -41,7 +41,7 @@ bool sameInputs(const EstimateDocument& a, const EstimateDocument& b) {
 void checkEstimate(const EstimateDocument& document) {
   const std::string text = formatEstimateToml(document);
   EstimateDocument again;
-  std::string error;
+  Refusal error;
   check(parseEstimateToml(text, &again, &error), "parseEstimateToml(text, &again, &error)");
   check(sameInputs(document, again), "sameInputs(document, again)");
 
@@ -89,7 +89,7 @@ EstimateDocument changed(const EstimateDocument& document, std::size_t seed) {
 void checkEdits(std::string_view previous, const EstimateDocument& document) {
   EstimateDocument held;
   EstimateTomlLayout layout;
-  std::string error;
+  Refusal error;
   check(locateEstimateToml(previous, &held, &layout, &error), "locateEstimateToml(previous, ...)");
   check(sameInputs(held, document), "sameInputs(held, document)");
 
@@ -113,16 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   EstimateDocument document;
-  std::string error;
+  Refusal error;
   if (parseEstimateToml(bytes, &document, &error)) {
     checkEstimate(document);
     checkEdits(bytes, document);
   } else {
-    check(!error.empty(), "!error.empty()");
+    // A refusal of the file's content always names its line.
+    check(error.line > 0 && !error.reason.empty(), "error.line > 0 && !error.reason.empty()");
   }
 
   long lastLine = 0;
-  error.clear();
+  error = Refusal{};
   const bool read = readEstimateCsvText(
       bytes,
       [&](const CsvRow& row) {
@@ -131,10 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row.document) {
           checkEstimate(*row.document);
         } else {
-          check(!row.reason.empty(), "!row.reason.empty()");
+          check(row.refusal != nullptr && row.refusal->line == row.line &&
+                    !row.refusal->reason.empty(),
+                "row.refusal->line == row.line && !row.refusal->reason.empty()");
         }
       },
       &error);
-  check(read == error.empty(), "read == error.empty()");
+  check(read == error.reason.empty(), "read == error.reason.empty()");
+  check(read || error.line > 0, "read || error.line > 0");
   return 0;
 }

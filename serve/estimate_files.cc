@@ -52,7 +52,10 @@ FileOutcome EstimateFiles::load(std::string_view name, EstimateDocument* documen
     return FileOutcome::Missing;
   }
   resetEstimateDocument(*document);
-  if (!parseEstimateToml(bytes, document, reason)) return FileOutcome::Refused;
+  if (Refusal refusal; !parseEstimateToml(bytes, document, &refusal)) {
+    *reason = formatRefusal(refusal);
+    return FileOutcome::Refused;
+  }
   *version = contentVersion(bytes);
   return FileOutcome::Done;
 }

@@ -70,18 +70,14 @@ nlohmann::json calculationAnswer(EstimateDocument& document, const nlohmann::jso
     answer["refusal"] = {{"field", first.key()}, {"reason", first.value()}};
     return answer;
   }
-  std::string reason;
-  if (!calculateDocument(document, &reason)) {
-    // "key: reason" when the refusal belongs to a field.
+  if (Refusal refusal; !calculateDocument(document, &refusal)) {
+    // The field the refusal belongs to, when it belongs to one.
     nlohmann::json field = nullptr;
-    if (const std::size_t colon = reason.find(": "); colon != std::string::npos) {
-      if (findEstimateKey(std::string_view(reason).substr(0, colon)) != nullptr) {
-        field = reason.substr(0, colon);
-        reason.erase(0, colon + 2);
-        answer["fields"][field.get<std::string>()] = reason;
-      }
+    if (!refusal.key.empty()) {
+      field = refusal.key;
+      answer["fields"][refusal.key] = refusal.reason;
     }
-    answer["refusal"] = {{"field", field}, {"reason", reason}};
+    answer["refusal"] = {{"field", field}, {"reason", refusal.reason}};
     return answer;
   }
   answer["rows"] = resultScreenRows(document.estimate);

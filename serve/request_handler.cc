@@ -246,20 +246,20 @@ HttpResponse workbookResponse(const HttpRequest& request) {
     return errorResponse(500, "xlsx を作れませんでした（" + reason + "）");
   }
   std::string source;
-  std::string error;
+  Refusal error;
   const bool read = readEstimateCsvText(
       request.body,
       [&](const CsvRow& row) {
         source = "upload.csv:" + std::to_string(row.line);
-        std::string why(row.reason);
+        Refusal why = row.refusal != nullptr ? *row.refusal : Refusal{};
         if (row.document != nullptr && calculateDocument(*row.document, &why)) {
           workbook.addRecord(source, *row.document);
         } else {
-          workbook.addRefusal(source, why);
+          workbook.addRefusal(source, refusalWords(why));
         }
       },
       &error);
-  if (!read) workbook.addRefusal("upload.csv", error);
+  if (!read) workbook.addRefusal(refusalPlace("upload.csv", error), refusalWords(error));
   std::string bytes;
   if (!workbook.close(&reason) || !takeScratchFile(path, &bytes, &reason)) {
     return errorResponse(500, "xlsx を作れませんでした（" + reason + "）");
@@ -285,25 +285,24 @@ HttpResponse resultsResponse(const HttpRequest& request) {
   appendResultsCsvHeader(out);
   json refusals = json::array();
   std::string source;
-  std::string error;
+  Refusal error;
   const bool read = readEstimateCsvText(
       request.body,
       [&](const CsvRow& row) {
         source = "upload.csv:" + std::to_string(row.line);
         if (row.document == nullptr) {
-          refusals.push_back({{"source", source}, {"reason", row.reason}});
+          refusals.push_back({{"source", source}, {"reason", refusalWords(*row.refusal)}});
           return;
         }
-        std::string reason;
-        if (!calculateDocument(*row.document, &reason)) {
-          refusals.push_back({{"source", source}, {"reason", reason}});
+        if (Refusal refusal; !calculateDocument(*row.document, &refusal)) {
+          refusals.push_back({{"source", source}, {"reason", refusalWords(refusal)}});
           return;
         }
         appendResultsCsvRecord(out, source, *row.document,
                                cp932 ? CsvEncoding::Cp932 : CsvEncoding::Utf8);
       },
       &error);
-  if (!read) return errorResponse(422, "upload.csv:" + error);
+  if (!read) return errorResponse(422, formatRefusal("upload.csv", error));
   HttpResponse response{
       200, cp932 ? "text/csv; charset=shift_jis" : "text/csv; charset=utf-8", std::move(out), {}};
   attach(response, downloadName(".csv"));

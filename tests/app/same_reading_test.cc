@@ -27,20 +27,20 @@ std::optional<EstimateDocument> fromCsvCell(std::string_view key, std::string_vi
   // leaves out.
   const std::string csv = std::string(key) + ",servicesCost\n\"" + std::string(text) + "\",1\n";
   std::optional<EstimateDocument> read;
-  std::string error;
+  Refusal error;
   const bool whole = readEstimateCsvText(
       csv,
       [&](const CsvRow& row) {
         if (row.document) read = *row.document;
       },
       &error);
-  EXPECT_TRUE(whole) << error;
+  EXPECT_TRUE(whole) << error.reason;
   return read;
 }
 
 std::optional<EstimateDocument> fromToml(std::string_view key, std::string_view value) {
   EstimateDocument document;
-  std::string error;
+  Refusal error;
   if (!parseEstimateToml(std::string(key) + " = " + std::string(value) + "\n", &document, &error)) {
     return std::nullopt;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "estimate_file/estimate_keys.h"
+#include "tests/support/refusal_text.h"
 
 namespace {
 
@@ -30,7 +31,11 @@ CsvRowHandler collectInto(std::vector<Row>* rows) {
     Row copy;
     copy.line = row.line;
     copy.refused = row.document == nullptr;
-    copy.reason = std::string(row.reason);
+    if (row.refusal) {
+      // The row's own line; the text keeps the key and the reason.
+      EXPECT_EQ(row.refusal->line, row.line);
+      copy.reason = refusalText({0, row.refusal->key, row.refusal->reason});
+    }
     if (row.document) copy.document = *row.document;
     rows->push_back(std::move(copy));
   };
@@ -38,7 +43,9 @@ CsvRowHandler collectInto(std::vector<Row>* rows) {
 
 Reading readText(std::string_view text) {
   Reading reading;
-  reading.ok = readEstimateCsvText(text, collectInto(&reading.rows), &reading.error);
+  Refusal error;
+  reading.ok = readEstimateCsvText(text, collectInto(&reading.rows), &error);
+  reading.error = refusalText(error);
   return reading;
 }
 
@@ -54,7 +61,9 @@ Reading readThroughPipe(const std::string& text) {
     close(fds[1]);
   });
   Reading reading;
-  reading.ok = readEstimateCsv(fds[0], collectInto(&reading.rows), &reading.error);
+  Refusal error;
+  reading.ok = readEstimateCsv(fds[0], collectInto(&reading.rows), &error);
+  reading.error = refusalText(error);
   writer.join();
   close(fds[0]);
   return reading;

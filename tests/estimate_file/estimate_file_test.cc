@@ -12,6 +12,7 @@
 
 #include "estimate_file/estimate_toml.h"
 #include "tests/support/child_process.h"
+#include "tests/support/refusal_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -50,7 +51,8 @@ TEST_F(EstimateFileTest, SaveThenReadGivesTheSameEstimate) {
 
   EstimateDocument read;
   bool missing = true;
-  ASSERT_TRUE(readEstimateFile(path("a.toml"), &read, &missing, &error)) << error;
+  Refusal refusal;
+  ASSERT_TRUE(readEstimateFile(path("a.toml"), &read, &missing, &refusal)) << refusal.reason;
   EXPECT_FALSE(missing);
   EXPECT_EQ(read.estimate.settings.projectName, "本管工事");
   EXPECT_EQ(read.estimate.inputs.directCost, 12000000);
@@ -99,7 +101,7 @@ TEST_F(EstimateFileTest, FailedSaveSaysWhyAndLeavesTheOldFile) {
 TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
   EstimateDocument read = documentWithCost(9);
   bool missing = false;
-  std::string error;
+  Refusal error;
   ASSERT_TRUE(readEstimateFile(path("none.toml"), &read, &missing, &error));
   EXPECT_TRUE(missing);
   EXPECT_EQ(read.estimate.inputs.directCost, 9);
@@ -107,19 +109,19 @@ TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
   writeFile(dir_ / "bad.toml", "directCost = 5000\nbaseCategory = 7\n");
   EXPECT_FALSE(readEstimateFile(path("bad.toml"), &read, &missing, &error));
   EXPECT_FALSE(missing);
-  EXPECT_EQ(error, "2: baseCategory: 1 から 3 までの整数でなければなりません");
+  EXPECT_EQ(refusalText(error), "2: baseCategory: 1 から 3 までの整数でなければなりません");
   EXPECT_EQ(read.estimate.inputs.directCost, 9);
 
   EXPECT_FALSE(readEstimateFile(dir_.string(), &read, &missing, &error));
-  EXPECT_EQ(error, "フォルダです");
+  EXPECT_EQ(refusalText(error), "フォルダです");
   // A FIFO is refused at once, not waited on.
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   EXPECT_FALSE(readEstimateFile(path("fifo"), &read, &missing, &error));
-  EXPECT_EQ(error, "通常のファイルではありません");
+  EXPECT_EQ(refusalText(error), "通常のファイルではありません");
 
   writeFile(dir_ / "big.toml", std::string(2 << 20, '#'));
   EXPECT_FALSE(readEstimateFile(path("big.toml"), &read, &missing, &error));
-  EXPECT_EQ(error, "ファイルが大きすぎます");
+  EXPECT_EQ(refusalText(error), "ファイルが大きすぎます");
 
   writeFile(dir_ / "secret.toml", "directCost = 5000\n");
   ASSERT_EQ(chmod((dir_ / "secret.toml").c_str(), 0600), 0);
@@ -127,8 +129,9 @@ TEST_F(EstimateFileTest, ReadTellsMissingFromRefused) {
   EXPECT_TRUE(runUnprivileged([&] {
     EstimateDocument document;
     bool absent = false;
-    std::string why;
-    return !readEstimateFile(secret, &document, &absent, &why) && why == "読み取る権限がありません";
+    Refusal why;
+    return !readEstimateFile(secret, &document, &absent, &why) &&
+           refusalText(why) == "読み取る権限がありません";
   }));
 }
 

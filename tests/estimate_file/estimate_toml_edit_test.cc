@@ -21,8 +21,8 @@ EstimateDocument defaultDocument() {
 
 EstimateDocument read(std::string_view text) {
   EstimateDocument document = defaultDocument();
-  std::string error;
-  EXPECT_TRUE(parseEstimateToml(text, &document, &error)) << error << "\n" << text;
+  Refusal error;
+  EXPECT_TRUE(parseEstimateToml(text, &document, &error)) << error.reason << "\n" << text;
   return document;
 }
 

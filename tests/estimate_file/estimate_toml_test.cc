@@ -9,6 +9,7 @@
 #include "calc/calculation.h"
 #include "estimate_file/estimate_keys.h"
 #include "platform/text/utf8.h"
+#include "tests/support/refusal_text.h"
 
 namespace {
 
@@ -51,19 +52,19 @@ void expectSameInputs(const EstimateDocument& a, const EstimateDocument& b) {
 
 std::string parseError(std::string_view text) {
   EstimateDocument document = fullDocument();
-  std::string error;
+  Refusal error;
   EXPECT_FALSE(parseEstimateToml(text, &document, &error)) << text;
   // A refused file changes nothing.
   expectSameInputs(document, fullDocument());
-  return error;
+  return refusalText(error);
 }
 
 TEST(EstimateTomlTest, EveryKeyRoundTrips) {
   const EstimateDocument original = fullDocument();
   const std::string text = formatEstimateToml(original);
   EstimateDocument read = defaultDocument();
-  std::string error;
-  ASSERT_TRUE(parseEstimateToml(text, &read, &error)) << error << "\n" << text;
+  Refusal error;
+  ASSERT_TRUE(parseEstimateToml(text, &read, &error)) << refusalText(error) << "\n" << text;
   expectSameInputs(read, original);
   // Formatting what was read gives the same text again.
   EXPECT_EQ(formatEstimateToml(read), text);
@@ -112,10 +113,10 @@ TEST(EstimateTomlTest, ResultsTableHoldsAFreshCalculationAndIsNotRead) {
 
   // Whatever [results] holds is skipped.
   EstimateDocument read;
-  std::string error;
+  Refusal error;
   ASSERT_TRUE(
       parseEstimateToml("directCost = 5000\n[results]\nbogus = \"x\"\nsafety = 1\n", &read, &error))
-      << error;
+      << refusalText(error);
   EXPECT_EQ(read.estimate.inputs.directCost, 5000);
   EXPECT_EQ(read.estimate.results.safety.amount, 0);
 }
@@ -139,8 +140,8 @@ TEST(EstimateTomlTest, NoResultsWhereTheScreensWouldShowNone) {
 
 TEST(EstimateTomlTest, MissingKeysTakeStartUpDefaults) {
   EstimateDocument read = fullDocument();
-  std::string error;
-  ASSERT_TRUE(parseEstimateToml("# nothing but a comment\n", &read, &error)) << error;
+  Refusal error;
+  ASSERT_TRUE(parseEstimateToml("# nothing but a comment\n", &read, &error)) << refusalText(error);
   expectSameInputs(read, defaultDocument());
   EXPECT_EQ(read.estimate.settings.safetyCategory, 2);
   EXPECT_EQ(read.paperLayout, 1);
@@ -163,16 +164,16 @@ TEST(EstimateTomlTest, AcceptsIntegersAndFloatsForNumbers) {
   };
   for (const Case& c : cases) {
     EstimateDocument read;
-    std::string error;
-    ASSERT_TRUE(parseEstimateToml(c.text, &read, &error)) << c.text << ": " << error;
+    Refusal error;
+    ASSERT_TRUE(parseEstimateToml(c.text, &read, &error)) << c.text << ": " << refusalText(error);
     EXPECT_EQ(read.estimate.inputs.directCost, c.directCost) << c.text;
     EXPECT_FALSE(std::signbit(read.estimate.inputs.directCost)) << c.text;
   }
   EstimateDocument read;
-  std::string error;
+  Refusal error;
   ASSERT_TRUE(
       parseEstimateToml("baseCategory = 3.0\ntopMargin = 2.5\npaperLayout = 1.5\n", &read, &error))
-      << error;
+      << refusalText(error);
   EXPECT_EQ(read.estimate.settings.baseCategory, 3);
   EXPECT_EQ(read.topMargin, 2.5f);
   EXPECT_EQ(read.paperLayout, 1.5f);
@@ -223,10 +224,10 @@ TEST(EstimateTomlTest, CharactersTomlPlusPlusMisclassifiesAreReadSoundly) {
   // U+00A1 to U+0499 sent toml++ 3.3.0 into undefined behaviour (a trap
   // under the sanitizer) wherever it looked for whitespace.
   EstimateDocument read;
-  std::string error;
+  Refusal error;
   ASSERT_TRUE(
       parseEstimateToml("projectName = \"×±§αΩЖ\" # ×\ndirectCost = 5000 # Ǿ\n", &read, &error))
-      << error;
+      << refusalText(error);
   EXPECT_EQ(read.estimate.settings.projectName, "×±§αΩЖ");
   EXPECT_EQ(formatEstimateToml(read).find("projectName = \"×±§αΩЖ\"\n") != std::string::npos, true);
   for (const char* text : {"Ǿ = 1\n", "s = \"\"\"\\\n§\"\"\"\n", "directCost = 1Ǿ\n",
@@ -234,9 +235,9 @@ TEST(EstimateTomlTest, CharactersTomlPlusPlusMisclassifiesAreReadSoundly) {
     EXPECT_FALSE(parseEstimateToml(text, &read, &error)) << text;
   }
   EXPECT_FALSE(parseEstimateToml("\n# \uF1A1\n", &read, &error));
-  EXPECT_EQ(error, "2: 使えない文字（私用領域）を含んでいます");
+  EXPECT_EQ(refusalText(error), "2: 使えない文字（私用領域）を含んでいます");
   EXPECT_FALSE(parseEstimateToml("directCost = 1\n\n# \xEB\x06v\n", &read, &error));
-  EXPECT_EQ(error, "3: UTF-8 として正しくない文字があります");
+  EXPECT_EQ(refusalText(error), "3: UTF-8 として正しくない文字があります");
 }
 
 TEST(EstimateTomlTest, EveryCharacterWhereTheParserLooksForABlank) {
@@ -248,7 +249,7 @@ TEST(EstimateTomlTest, EveryCharacterWhereTheParserLooksForABlank) {
     std::string c;
     appendUtf8(c, cp);
     EstimateDocument read;
-    std::string error;
+    Refusal error;
     EXPECT_FALSE(parseEstimateToml("directCost = 1 " + c + "\n", &read, &error)) << c;
     parseEstimateToml(c + " = 1\n", &read, &error);
     parseEstimateToml("x = \"\"\"\\\n" + c + "\"\"\"\n", &read, &error);
@@ -263,8 +264,9 @@ TEST(EstimateTomlTest, NameLimitCountsShiftJisBytes) {
   std::string name;
   for (int i = 0; i < 127; ++i) name += "工";
   EstimateDocument read;
-  std::string error;
-  EXPECT_TRUE(parseEstimateToml("projectName = \"" + name + "a\"", &read, &error)) << error;
+  Refusal error;
+  EXPECT_TRUE(parseEstimateToml("projectName = \"" + name + "a\"", &read, &error))
+      << refusalText(error);
   EXPECT_FALSE(parseEstimateToml("projectName = \"" + name + "工\"", &read, &error));
 }
 

@@ -121,8 +121,8 @@ constexpr std::string_view kHeaderFile =
 TEST(HeaderKeysTest, EstimateFileReadsAndWritesTheHeader) {
   if (!japaneseErasAvailable()) GTEST_SKIP() << "no ja_JP locale for the era date";
   EstimateDocument document;
-  std::string error;
-  ASSERT_TRUE(parseEstimateToml(kHeaderFile, &document, &error)) << error;
+  Refusal error;
+  ASSERT_TRUE(parseEstimateToml(kHeaderFile, &document, &error)) << error.reason;
   const EstimateHeader& h = document.estimate.header;
   EXPECT_EQ(h.projectNumber, "第12号");
   EXPECT_EQ(h.periodStart, (CalendarDate{2026, 4, 1}));
@@ -139,7 +139,7 @@ TEST(HeaderKeysTest, EstimateFileReadsAndWritesTheHeader) {
   EXPECT_LT(text.find("consumptionTaxRate ="), text.find("baseCategory ="));
   EXPECT_NE(text.find("\nconsumptionTax = 1"), std::string::npos) << text;
   EstimateDocument again;
-  ASSERT_TRUE(parseEstimateToml(text, &again, &error)) << error;
+  ASSERT_TRUE(parseEstimateToml(text, &again, &error)) << error.reason;
   for (const EstimateKey& key : estimateKeys()) {
     EXPECT_TRUE(sameKeyValue(document, again, key)) << key.name;
   }
@@ -161,9 +161,9 @@ TEST(HeaderKeysTest, EstimateFileRefusesWithLineKeyAndReason) {
   };
   for (const Case& c : cases) {
     EstimateDocument document;
-    std::string error;
+    Refusal error;
     EXPECT_FALSE(parseEstimateToml(c.text, &document, &error)) << c.text;
-    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_EQ(formatRefusal(error), c.error) << c.text;
   }
 }
 
@@ -192,10 +192,10 @@ TEST(HeaderKeysTest, PeriodEndingBeforeItStartsIsRefused) {
     if (!c.end.empty()) file += "periodEnd = " + std::string(c.end) + "\n";
     if (!c.start.empty()) file += "periodStart = " + std::string(c.start) + "\n";
     EstimateDocument document;
-    std::string error;
-    EXPECT_EQ(parseEstimateToml(file, &document, &error), c.taken) << error;
+    Refusal error;
+    EXPECT_EQ(parseEstimateToml(file, &document, &error), c.taken) << formatRefusal(error);
     if (!c.taken) {
-      EXPECT_EQ(error, "2: " + std::string(kReason));
+      EXPECT_EQ(formatRefusal(error), "2: " + std::string(kReason));
     }
 
     const std::string csv = "directCost,periodStart,periodEnd\r\n12000000," + std::string(c.start) +
@@ -208,10 +208,10 @@ TEST(HeaderKeysTest, PeriodEndingBeforeItStartsIsRefused) {
         [&](const CsvRow& row) {
           ++rows;
           rowTaken = row.document != nullptr;
-          reason = row.reason;
+          if (row.refusal != nullptr) reason = refusalWords(*row.refusal);
         },
         &error))
-        << error;
+        << formatRefusal(error);
     ASSERT_EQ(rows, 1);
     EXPECT_EQ(rowTaken, c.taken) << reason;
     if (!c.taken) {
@@ -243,18 +243,18 @@ TEST(HeaderKeysTest, CsvRowToRecord) {
       "本管,12000000,=1+1,2026/4/1,0,10\r\n"
       "本管,12000000,,,,\r\n";
   std::vector<std::string> records;
-  std::string error;
+  Refusal error;
   ASSERT_TRUE(readEstimateCsvText(
       input,
       [&](const CsvRow& row) {
-        ASSERT_NE(row.document, nullptr) << row.reason;
+        ASSERT_NE(row.document, nullptr) << row.refusal->reason;
         calculateEstimate(row.document->estimate);
         std::string out;
         appendResultsCsvRecord(out, "a.csv", *row.document, CsvEncoding::Utf8);
         records.push_back(out);
       },
       &error))
-      << error;
+      << error.reason;
   ASSERT_EQ(records.size(), 2u);
   // 工事価格 of this estimate, its tax and the contract price.
   EstimateDocument plain;

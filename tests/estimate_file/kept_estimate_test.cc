@@ -54,8 +54,8 @@ class KeptEstimateTest : public ::testing::Test {
     KeptEstimateFile file{path(name), {}, {}};
     EstimateDocument ignored;
     bool missing = false;
-    std::string error;
-    EXPECT_TRUE(readKeptEstimate(&file, &ignored, &missing, &error)) << error;
+    Refusal error;
+    EXPECT_TRUE(readKeptEstimate(&file, &ignored, &missing, &error)) << error.reason;
     return file;
   }
 

@@ -216,19 +216,19 @@ TEST(ResultsCsvTest, RecordsReadBackAsTheirInputs) {
     appendResultsCsvHeader(text, language);
     appendResultsCsvRecord(text, "s", document, CsvEncoding::Utf8);
     int rows = 0;
-    std::string error;
+    Refusal error;
     ASSERT_TRUE(readEstimateCsvText(
         text,
         [&](const CsvRow& row) {
           ++rows;
-          ASSERT_TRUE(row.document) << row.reason;
+          ASSERT_TRUE(row.document) << row.refusal->reason;
           EXPECT_EQ(row.document->estimate.settings.projectName, "=\"x\", y");
           EXPECT_EQ(row.document->estimate.inputs.directCost, 35000000.5);
           EXPECT_EQ(row.document->estimate.inputs.builtUpSafety, 1e20);
           EXPECT_EQ(row.document->topMargin, 1.1f);
         },
         &error))
-        << error;
+        << error.reason;
     EXPECT_EQ(rows, 1);
   }
 }
