@@ -15,6 +15,7 @@
 #include "compare/comparison.h"
 #include "compare/comparison_records.h"
 #include "compare/comparison_text.h"
+#include "output/report_page.h"
 #include "platform/printing/pdf_document.h"
 #include "platform/printing/pdf_module_loader.h"
 #include "platform/printing/prn_file_sink.h"
@@ -102,7 +103,7 @@ bool writeComparePdf(const Comparison& comparison, const std::string& afterFile,
   const LocalTime time{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                        tm.tm_hour,        tm.tm_min,     tm.tm_sec};
   const std::string stem = reportStem(afterFile);
-  const PdfPage pages[] = {{paper, page}};
+  const PdfPage pages[] = {{paper, reportPdfGrid(paper), page}};
   const PdfMetadata metadata{stem + " 増減表",
                              comparison.beforeSource + " → " + comparison.afterSource};
   // A name already taken is passed over, as the report files' names are;

@@ -8,6 +8,7 @@
 #include "app/output_buffer.h"
 #include "app/report_printing.h"
 #include "app/report_text_sink.h"
+#include "output/report_page.h"
 #include "platform/printing/printer_stream.h"
 #include "platform/printing/prn_file_sink.h"
 #include "platform/printing/report_files_sink.h"
@@ -51,7 +52,7 @@ int printFiles(const CommandLine& line) {
   OutputBuffer out(STDOUT_FILENO);
   catchEndingSignals(nullptr);
   PrnFileSink prn;
-  ReportFilesSink files(prn);
+  ReportFilesSink files(prn, reportPdfGrid);
   PrinterStream printer(files);
   if (line.combine) files.keepReports();
   // The PDF writer is loaded while the first estimate is read; nobody

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/printing/report_page.h"
+#include "output/report_page.h"
 
 namespace {
 

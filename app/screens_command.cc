@@ -8,6 +8,7 @@
 #include "estimate_file/estimate_file.h"
 #include "estimate_file/estimate_file_lock.h"
 #include "estimate_file/estimate_path.h"
+#include "output/report_page.h"
 #include "platform/printing/printer_stream.h"
 #include "platform/printing/prn_file_sink.h"
 #include "platform/printing/report_files_sink.h"
@@ -26,7 +27,7 @@ constexpr const char* kHardLinked = "ほかの名前（ハードリンク）も�
 int runScreens(EstimateStore* store) {
   std::unique_ptr<Console> console = openConsole();
   PrnFileSink prn;
-  ReportFilesSink files(prn);
+  ReportFilesSink files(prn, reportPdfGrid);
   PrinterStream printer(files);
   // keihi FILE names its reports after FILE; bare keihi keeps "keihi".
   if (store != nullptr) printer.setReportSource({reportStem(store->name), "", store->name});

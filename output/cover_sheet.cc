@@ -6,7 +6,7 @@
 #include "output/cover_sheet_texts.h"
 #include "output/formats.h"
 #include "output/printer_line.h"
-#include "platform/printing/report_page.h"
+#include "output/report_page.h"
 #include "platform/text/japanese_date.h"
 #include "platform/text/sjis.h"
 

@@ -8,8 +8,8 @@
 
 #include "output/formats.h"
 #include "output/printer_line.h"
+#include "output/report_page.h"
 #include "output/report_texts.h"
-#include "platform/printing/report_page.h"
 #include "platform/text/sjis.h"
 #include "platform/text/utf8.h"
 

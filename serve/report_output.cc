@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "app/report_printing.h"
+#include "output/report_page.h"
 #include "platform/printing/pdf_module_loader.h"
 #include "platform/printing/printer_sink.h"
 #include "platform/printing/printer_stream.h"
@@ -106,6 +107,7 @@ bool reportPdf(PaperSize paper, const std::string& reportBytes, std::string* pdf
     *error = "作業用のフォルダを作れません";
     return false;
   }
-  if (!writeReportPdfThroughModule(path, paper, reportBytes, error)) return false;
+  if (!writeReportPdfThroughModule(path, paper, reportPdfGrid(paper), reportBytes, error))
+    return false;
   return takeScratchFile(path, pdf, error);
 }

@@ -7,9 +7,21 @@
 
 #include "platform/printing/paper_size.h"
 
+// The grid of character cells a page is set on at least, given by the
+// report's writer; a longer line or more lines widen it. 0 stands for as
+// many as the page's lines need.
+struct PdfGrid {
+  int columns = 0;
+  int rows = 0;
+};
+
+// The grid for a report on the paper, as its writer gives it.
+using PdfGridFor = PdfGrid (*)(PaperSize paper);
+
 // One report as the printer received it, on one page.
 struct PdfPage {
   PaperSize paper = PaperSize::B4Portrait;
+  PdfGrid grid;
   std::string_view reportBytes;
 };
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-// The font map that keihi_pdf_prepare_v2 filled, handed to the thread of the
+// The font map that keihi_pdf_prepare_v3 filled, handed to the thread of the
 // first write: pango's default font map is one per thread.
 PangoFontMap* preparedFontMap = nullptr;
 bool fontMapHandedOver = false;
@@ -27,6 +27,11 @@ constexpr std::string_view kSampleLines[] = {
     "市布幹度役技接推損搬料東枝格次水汚注渠準率現理環発直称積第策管築純経線繕",
     "者般術街製計設象費輸送通造進運道郊都開限額駅（）＋１２ＡＢﾄﾈﾙﾝ",
 };
+
+bool isPaper(int paper) {
+  return paper == static_cast<int>(PaperSize::B4Portrait) ||
+         paper == static_cast<int>(PaperSize::A4Landscape);
+}
 
 // A short report of those lines, as the printer stream carries it, with one
 // run of each rule.
@@ -45,7 +50,8 @@ std::string sampleReport() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void keihi_pdf_prepare_v2() {
+extern "C" __attribute__((visibility("default"))) void keihi_pdf_prepare_v3(
+    const KeihiPdfGrid* grids, std::size_t count) {
   if (preparedFontMap != nullptr) return;
   // The calling thread's own font map, which the first write then takes
   // over: fontconfig's configuration and caches, the font at the size of
@@ -54,14 +60,18 @@ extern "C" __attribute__((visibility("default"))) void keihi_pdf_prepare_v2() {
   PangoFontMap* fontMap = pango_cairo_font_map_new();
   pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(fontMap));
   const std::string sample = sampleReport();
-  for (PaperSize paper : {PaperSize::B4Portrait, PaperSize::A4Landscape}) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const KeihiPdfGrid& grid = grids[i];
+    if (!isPaper(grid.paper)) continue;
     std::string pdf, error;
-    renderReportPdf(paper, sample, &pdf, &error);  // a missing font is said by the write
+    // A missing font is said by the write.
+    renderReportPdf(static_cast<PaperSize>(grid.paper), {grid.columns, grid.rows}, sample, &pdf,
+                    &error);
   }
   preparedFontMap = fontMap;
 }
 
-extern "C" __attribute__((visibility("default"))) int keihi_pdf_write_document_v2(
+extern "C" __attribute__((visibility("default"))) int keihi_pdf_write_document_v3(
     const KeihiPdfDocument* document, KeihiPdfErrorSink sink, void* context) {
   if (preparedFontMap != nullptr && !fontMapHandedOver) {
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(preparedFontMap));
@@ -71,11 +81,10 @@ extern "C" __attribute__((visibility("default"))) int keihi_pdf_write_document_v
   std::vector<PdfPage> pages;
   for (std::size_t i = 0; i < document->pageCount && error.empty(); ++i) {
     const KeihiPdfPage& page = document->pages[i];
-    if (page.paper != static_cast<int>(PaperSize::B4Portrait) &&
-        page.paper != static_cast<int>(PaperSize::A4Landscape)) {
-      error = "unknown paper";
-    }
-    pages.push_back({static_cast<PaperSize>(page.paper), std::string_view(page.bytes, page.size)});
+    if (!isPaper(page.grid.paper)) error = "unknown paper";
+    pages.push_back({static_cast<PaperSize>(page.grid.paper),
+                     {page.grid.columns, page.grid.rows},
+                     std::string_view(page.bytes, page.size)});
   }
   if (error.empty() &&
       writeReportsPdf(document->path, pages, {document->title, document->subject}, &error)) {

@@ -10,9 +10,15 @@
 extern "C" {
 // Takes the reason of a failure, UTF-8.
 using KeihiPdfErrorSink = void (*)(void* context, const char* text, std::size_t size);
-// One page: a report's bytes on its paper (a PaperSize).
-struct KeihiPdfPage {
+// The grid of a report on its paper (a PaperSize), as the program gives it.
+struct KeihiPdfGrid {
   int paper;
+  int columns;
+  int rows;
+};
+// One page: a report's bytes on its paper and grid.
+struct KeihiPdfPage {
+  KeihiPdfGrid grid;
   const char* bytes;
   std::size_t size;
 };
@@ -30,11 +36,12 @@ struct KeihiPdfDocument {
 using KeihiPdfWriteDocument = int (*)(const KeihiPdfDocument* document, KeihiPdfErrorSink sink,
                                       void* context);
 // Loads fontconfig's configuration, the font and the shaping code ahead of
-// the first report; may run on another thread, and only before any write.
-using KeihiPdfPrepare = void (*)();
+// the first report, at the size of each grid given; may run on another
+// thread, and only before any write.
+using KeihiPdfPrepare = void (*)(const KeihiPdfGrid* grids, std::size_t count);
 }
 
 // The suffix changes with the functions' signatures, so that a module of
 // another build is refused rather than called wrongly.
-inline constexpr char kPdfWriteDocumentSymbol[] = "keihi_pdf_write_document_v2";
-inline constexpr char kPdfPrepareSymbol[] = "keihi_pdf_prepare_v2";
+inline constexpr char kPdfWriteDocumentSymbol[] = "keihi_pdf_write_document_v3";
+inline constexpr char kPdfPrepareSymbol[] = "keihi_pdf_prepare_v3";

@@ -65,8 +65,9 @@ bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
   std::vector<KeihiPdfPage> abiPages;
   abiPages.reserve(pages.size());
   for (const PdfPage& page : pages) {
-    abiPages.push_back(
-        {static_cast<int>(page.paper), page.reportBytes.data(), page.reportBytes.size()});
+    abiPages.push_back({{static_cast<int>(page.paper), page.grid.columns, page.grid.rows},
+                        page.reportBytes.data(),
+                        page.reportBytes.size()});
   }
   const KeihiPdfDocument document{path.c_str(), metadata.title.c_str(), metadata.subject.c_str(),
                                   abiPages.data(), abiPages.size()};
@@ -74,8 +75,8 @@ bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
 }
 
 bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
-                        std::string_view reportBytes, std::string* error) {
-  const PdfPage page{paper, reportBytes};
+                        PdfGrid grid, std::string_view reportBytes, std::string* error) {
+  const PdfPage page{paper, grid, reportBytes};
   return writeReportsPdfWith(module, path, std::span(&page, 1), PdfMetadata{}, error);
 }
 
@@ -85,11 +86,12 @@ namespace {
 // preparePdfModule, or by the first write.
 class ProgramPdfModule {
  public:
-  void startLoading(bool warmUp) {
+  void startLoading(bool warmUp, PdfGridFor gridFor) {
     const std::lock_guard lock(mutex_);
     if (started_) return;
     started_ = true;
-    warmUp_ = warmUp;
+    warmUp_ = warmUp && gridFor != nullptr;
+    gridFor_ = gridFor;
     // The loader takes no signals: they stay with the console's thread. A
     // fault's own signal cannot be held off, and is caught like the
     // console thread's, so that the terminal is given back before it ends
@@ -124,7 +126,14 @@ class ProgramPdfModule {
   static void* loadAndPrepare(void* self) {
     auto* program = static_cast<ProgramPdfModule*>(self);
     PdfModule module = loadPdfModule(pdfModuleDirectory());
-    if (program->warmUp_ && module.prepare != nullptr) module.prepare();
+    if (program->warmUp_ && module.prepare != nullptr) {
+      std::vector<KeihiPdfGrid> grids;
+      for (PaperSize paper : {PaperSize::B4Portrait, PaperSize::A4Landscape}) {
+        const PdfGrid grid = program->gridFor_(paper);
+        grids.push_back({static_cast<int>(paper), grid.columns, grid.rows});
+      }
+      module.prepare(grids.data(), grids.size());
+    }
     const std::lock_guard lock(program->mutex_);
     program->module_ = std::move(module);
     return nullptr;
@@ -132,7 +141,8 @@ class ProgramPdfModule {
 
   std::mutex mutex_;
   bool started_ = false;
-  bool warmUp_ = false;  // set before the loader starts
+  bool warmUp_ = false;           // set before the loader starts
+  PdfGridFor gridFor_ = nullptr;  // likewise
   pthread_t loader_{};
   bool loaderRunning_ = false;  // only the program's thread reads or sets it
   PdfModule module_;
@@ -147,13 +157,15 @@ ProgramPdfModule& programPdfModule() {
 
 }  // namespace
 
-void preparePdfModule(bool warmUp) { programPdfModule().startLoading(warmUp); }
+void preparePdfModule(bool warmUp, PdfGridFor gridFor) {
+  programPdfModule().startLoading(warmUp, gridFor);
+}
 
 void finishPdfModuleLoading() { programPdfModule().waitForLoader(); }
 
-bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
+bool writeReportPdfThroughModule(const std::string& path, PaperSize paper, PdfGrid grid,
                                  std::string_view reportBytes, std::string* error) {
-  return writeReportPdfWith(programPdfModule().loaded(), path, paper, reportBytes, error);
+  return writeReportPdfWith(programPdfModule().loaded(), path, paper, grid, reportBytes, error);
 }
 
 bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,

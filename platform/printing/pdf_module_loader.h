@@ -30,7 +30,7 @@ PdfModule loadPdfModule(const std::string& directory);
 // Writes one report as a PDF with the module's writer (writeReportPdf);
 // false and the reason when the module could not be loaded.
 bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
-                        std::string_view reportBytes, std::string* error);
+                        PdfGrid grid, std::string_view reportBytes, std::string* error);
 // The reports as the pages of one PDF, with its document information.
 bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
                          std::span<const PdfPage> pages, const PdfMetadata& metadata,
@@ -40,8 +40,8 @@ bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
 // with warmUp drawing a sample with it, so that the first report finds
 // fontconfig, the font and the glyphs ready (worth it only while a person
 // answers the print dialogue; a batch run would draw the sample for
-// nothing). Once only.
-void preparePdfModule(bool warmUp);
+// nothing), at the size of the grid gridFor gives each paper. Once only.
+void preparePdfModule(bool warmUp, PdfGridFor gridFor);
 
 // Waits for the loading that preparePdfModule started. The program calls it
 // before it ends: once exit runs, the objects the loader uses (the module's
@@ -50,7 +50,7 @@ void finishPdfModuleLoading();
 
 // writeReportPdf through the module beside the program: loads it now if
 // preparePdfModule did not, or waits for that to finish.
-bool writeReportPdfThroughModule(const std::string& path, PaperSize paper,
+bool writeReportPdfThroughModule(const std::string& path, PaperSize paper, PdfGrid grid,
                                  std::string_view reportBytes, std::string* error);
 // The same for the pages of one PDF and its document information.
 bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,

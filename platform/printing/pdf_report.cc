@@ -234,16 +234,17 @@ void drawText(cairo_t* cr, PangoContext* context, const PdfPageGrid& grid, const
   g_list_free(items);
 }
 
-// One page: a report's lines on its paper.
+// One page: a report's lines on its paper and the grid its writer gave.
 struct PageLines {
   PaperSize paper = PaperSize::B4Portrait;
+  PdfGrid grid;
   std::vector<GridLine> lines;
 };
 
 PdfPageGrid gridOf(const PageLines& page) {
-  int columns = kPdfGridColumns;
+  int columns = std::max(1, page.grid.columns);
   for (const GridLine& line : page.lines) columns = std::max(columns, line.columns);
-  const int rows = std::max(pdfGridRows(page.paper), static_cast<int>(page.lines.size()));
+  const int rows = std::max({1, page.grid.rows, static_cast<int>(page.lines.size())});
   return pdfPageGrid(page.paper, columns, rows);
 }
 
@@ -316,8 +317,6 @@ bool renderPdf(const std::vector<PageLines>& pages, const PdfMetadata& metadata,
 
 }  // namespace
 
-int pdfGridRows(PaperSize paper) { return reportLines(paper) + kMaxReportMarginLines; }
-
 PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
   const PaperRow& row = paperRow(paper);
   PdfPageGrid grid;
@@ -340,7 +339,7 @@ bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadat
   std::vector<PageLines> split;
   for (const PdfPage& page : pages) {
     for (std::vector<GridLine>& lines : splitPages(page.reportBytes)) {
-      split.push_back({page.paper, std::move(lines)});
+      split.push_back({page.paper, page.grid, std::move(lines)});
     }
   }
   return renderPdf(split, metadata, pdf, error);
@@ -353,14 +352,14 @@ bool writeReportsPdf(const std::string& path, std::span<const PdfPage> pages,
   return writeNewFile(path, pdf, error);
 }
 
-bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
+bool renderReportPdf(PaperSize paper, PdfGrid grid, std::string_view reportBytes, std::string* pdf,
                      std::string* error) {
-  const PdfPage page{paper, reportBytes};
+  const PdfPage page{paper, grid, reportBytes};
   return renderReportsPdf(std::span(&page, 1), PdfMetadata{}, pdf, error);
 }
 
-bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
-                    std::string* error) {
-  const PdfPage page{paper, reportBytes};
+bool writeReportPdf(const std::string& path, PaperSize paper, PdfGrid grid,
+                    std::string_view reportBytes, std::string* error) {
+  const PdfPage page{paper, grid, reportBytes};
   return writeReportsPdf(path, std::span(&page, 1), PdfMetadata{}, error);
 }

@@ -10,14 +10,6 @@
 
 #include "platform/printing/paper_size.h"
 #include "platform/printing/pdf_document.h"
-#include "platform/printing/report_page.h"
-
-// Columns of the grid: the printer's line width for the report.
-inline constexpr int kPdfGridColumns = kReportColumns;
-
-// Rows of the grid: the report's lines on that paper (70 or 42) and the
-// largest top margin (4 empty lines).
-int pdfGridRows(PaperSize paper);
 
 // Where the cells of a page lie, in PDF points from the page's top left.
 struct PdfPageGrid {
@@ -32,7 +24,7 @@ struct PdfPageGrid {
 
 // The grid of a page for at least columns × rows cells, centred within a
 // border of 15 mm at least; the font shrinks only when a report needs more
-// cells than kPdfGridColumns × pdfGridRows.
+// cells than the report's grid holds.
 PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows);
 
 // Renders the bytes of one report, as the printer received them (lines
@@ -41,11 +33,11 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows);
 // own), as one PDF page per form feed at path, created as a new
 // file (writeNewFile: never overwriting). One line of the stream is one row
 // of the grid. On failure: false, the reason in *error, and no file left.
-bool writeReportPdf(const std::string& path, PaperSize paper, std::string_view reportBytes,
-                    std::string* error);
+bool writeReportPdf(const std::string& path, PaperSize paper, PdfGrid grid,
+                    std::string_view reportBytes, std::string* error);
 
 // The same PDF in memory, for writeReportPdf and for warming the PDF stack.
-bool renderReportPdf(PaperSize paper, std::string_view reportBytes, std::string* pdf,
+bool renderReportPdf(PaperSize paper, PdfGrid grid, std::string_view reportBytes, std::string* pdf,
                      std::string* error);
 
 // Several reports as the pages of one PDF, each on its own paper, with the

@@ -31,8 +31,11 @@ bool nameTaken(const std::string& path) {
 
 }  // namespace
 
-ReportFilesSink::ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf)
-    : prn_(prn), writePdf_(std::move(writePdf)), writesThroughModule_(!writePdf_) {
+ReportFilesSink::ReportFilesSink(PrnFileSink& prn, PdfGridFor gridFor, PdfWriter writePdf)
+    : prn_(prn),
+      gridFor_(gridFor),
+      writePdf_(std::move(writePdf)),
+      writesThroughModule_(!writePdf_) {
   if (writesThroughModule_) writePdf_ = writeReportsPdfThroughModule;
 }
 
@@ -41,7 +44,7 @@ ReportFilesSink::~ReportFilesSink() {
 }
 
 void ReportFilesSink::prepareReport(bool warmUp) {
-  if (writesThroughModule_) preparePdfModule(warmUp);
+  if (writesThroughModule_) preparePdfModule(warmUp, gridFor_);
 }
 
 void ReportFilesSink::write(std::string_view bytes) {
@@ -67,7 +70,7 @@ void ReportFilesSink::finishReport() {
     ++reports_;
     const std::string path = source_.pdfTag.empty() ? reportPdfPath(prnPath_, reports_)
                                                     : reportPdfPath(prnPath_, source_.pdfTag);
-    const PdfPage page{paper_, report_};
+    const PdfPage page{paper_, gridFor_(paper_), report_};
     status_ += writePdf(path, std::span(&page, 1), {title_, source_.subject});
     if (keeping_) {
       if (kept_.empty()) {
@@ -84,7 +87,7 @@ std::string ReportFilesSink::writeCombinedPdf() {
   if (kept_.empty()) return "";
   std::vector<PdfPage> pages;
   pages.reserve(kept_.size());
-  for (const auto& [paper, bytes] : kept_) pages.push_back({paper, bytes});
+  for (const auto& [paper, bytes] : kept_) pages.push_back({paper, gridFor_(paper), bytes});
   constexpr std::string_view kPrn = ".prn";
   std::string path = firstPrnPath_;
   if (path.ends_with(kPrn)) path.resize(path.size() - kPrn.size());

@@ -27,9 +27,10 @@ using PdfWriter = std::function<bool(const std::string& path, std::span<const Pd
 
 class ReportFilesSink : public PrinterSink {
  public:
-  // The .prn sink must outlive this one; writePdf defaults to writeReportPdf
-  // of the PDF module beside the program (writeReportPdfThroughModule).
-  explicit ReportFilesSink(PrnFileSink& prn, PdfWriter writePdf = {});
+  // The .prn sink must outlive this one; gridFor gives each PDF page its
+  // grid by its paper; writePdf defaults to writeReportPdf of the PDF
+  // module beside the program (writeReportPdfThroughModule).
+  ReportFilesSink(PrnFileSink& prn, PdfGridFor gridFor, PdfWriter writePdf = {});
   // Waits for the PDF module's loading, should it be under way.
   ~ReportFilesSink() override;
   ReportFilesSink(const ReportFilesSink&) = delete;
@@ -59,6 +60,7 @@ class ReportFilesSink : public PrinterSink {
                        const PdfMetadata& metadata);
 
   PrnFileSink& prn_;
+  PdfGridFor gridFor_;
   PdfWriter writePdf_;
   bool writesThroughModule_;
   PaperSize paper_ = PaperSize::B4Portrait;

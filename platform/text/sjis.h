@@ -8,7 +8,8 @@
 #include <string_view>
 
 // The two NEC PC-98 graphic codes of the rules. Code page 932 lacks them, so
-// they exist only as these raw printer bytes, never as Unicode.
+// they exist only as these raw printer bytes, never as Unicode. They stay
+// with the encoding: decoding and the PDF writer read them out of bytes.
 inline constexpr std::string_view kNecSingleRuleCode = "\x86\xA2";
 inline constexpr std::string_view kNecDoubleRuleCode = "\x86\xA3";
 

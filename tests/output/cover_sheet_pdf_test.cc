@@ -15,6 +15,7 @@
 #include "calc/calculation.h"
 #include "output/cover_sheet.h"
 #include "output/report.h"
+#include "output/report_page.h"
 #include "platform/printing/pdf_report.h"
 #include "platform/printing/printer_stream.h"
 #include "platform/text/japanese_date.h"
@@ -94,7 +95,9 @@ TEST(CoverSheetPdf, TwoPagesReadBackAsPrintedOnBothPapers) {
     const std::string pdf =
         (dir / (paper == PaperSize::A4Landscape ? "a4.pdf" : "b4.pdf")).string();
     std::string error;
-    ASSERT_TRUE(writeReportPdf(pdf, paper, cover.bytes() + report.bytes(), &error)) << error;
+    ASSERT_TRUE(
+        writeReportPdf(pdf, paper, reportPdfGrid(paper), cover.bytes() + report.bytes(), &error))
+        << error;
     const auto info = run("pdfinfo '" + pdf + "'");
     ASSERT_TRUE(info.has_value());
     EXPECT_NE(info->find("Pages:           2\n"), std::string::npos) << *info;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "output/report_page.h"
 #include "platform/printing/printer_stream.h"
-#include "platform/printing/report_page.h"
 #include "platform/text/japanese_date.h"
 #include "platform/text/sjis.h"
 #include "tests/support/string_printer_sink.h"

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "output/report_page.h"
 #include "platform/printing/pdf_report.h"
 #include "platform/printing/printer_stream.h"
 #include "platform/printing/prn_file_sink.h"
@@ -17,6 +18,8 @@
 #include "tests/support/scratch_dir.h"
 
 namespace {
+
+constexpr PdfGrid kB4Grid = reportPdfGrid(PaperSize::B4Portrait);
 
 namespace fs = std::filesystem;
 
@@ -65,7 +68,7 @@ TEST_F(PdfModuleLoaderTest, AFolderWithoutAUsableModuleGivesAShortReasonAndNoFil
     EXPECT_EQ(module.error, row.reason);
     std::string error;
     EXPECT_FALSE(writeReportPdfWith(module, (dir_ / "report.pdf").string(), PaperSize::B4Portrait,
-                                    kReport, &error));
+                                    kB4Grid, kReport, &error));
     EXPECT_EQ(error, row.reason);
     EXPECT_FALSE(fs::exists(dir_ / "report.pdf"));
   }
@@ -94,10 +97,11 @@ TEST_F(PdfModuleLoaderTest, TheStatusLineOfAMissingModuleFitsOneRow) {
   };
   PrnFileSink prn(options);
   const PdfModule missing = loadPdfModule((dir_ / "empty").string());
-  ReportFilesSink files(prn, [&](const std::string& path, std::span<const PdfPage> pages,
-                                 const PdfMetadata& metadata, std::string* error) {
-    return writeReportsPdfWith(missing, path, pages, metadata, error);
-  });
+  ReportFilesSink files(prn, reportPdfGrid,
+                        [&](const std::string& path, std::span<const PdfPage> pages,
+                            const PdfMetadata& metadata, std::string* error) {
+                          return writeReportsPdfWith(missing, path, pages, metadata, error);
+                        });
   PrinterStream printer(files);
   printer.printLine("first");
   printer.printLine("\x0C");
@@ -111,21 +115,23 @@ TEST_F(PdfModuleLoaderTest, TheStatusLineOfAMissingModuleFitsOneRow) {
 // has been warmed on another thread.
 TEST_F(PdfModuleLoaderTest, TheModuleBesideTheProgramWritesTheSamePdf) {
   ASSERT_TRUE(fs::exists(fs::path(programDirectory()) / kPdfModuleFile));
-  preparePdfModule(true);
+  preparePdfModule(true, reportPdfGrid);
   std::string error;
   for (PaperSize paper : {PaperSize::B4Portrait, PaperSize::A4Landscape}) {
     const fs::path viaModule = dir_ / (paper == PaperSize::B4Portrait ? "b4.pdf" : "a4.pdf");
-    ASSERT_TRUE(writeReportPdfThroughModule(viaModule.string(), paper, kReport, &error)) << error;
+    ASSERT_TRUE(writeReportPdfThroughModule(viaModule.string(), paper, reportPdfGrid(paper),
+                                            kReport, &error))
+        << error;
     std::string direct;
-    ASSERT_TRUE(renderReportPdf(paper, kReport, &direct, &error)) << error;
+    ASSERT_TRUE(renderReportPdf(paper, reportPdfGrid(paper), kReport, &direct, &error)) << error;
     EXPECT_EQ(withoutDates(readFile(viaModule)), withoutDates(direct));
   }
   // The module's own failures come back as they are.
   EXPECT_FALSE(writeReportPdfThroughModule((dir_ / "none" / "x.pdf").string(),
-                                           PaperSize::B4Portrait, kReport, &error));
+                                           PaperSize::B4Portrait, kB4Grid, kReport, &error));
   std::string direct;
-  EXPECT_FALSE(
-      writeReportPdf((dir_ / "none" / "y.pdf").string(), PaperSize::B4Portrait, kReport, &direct));
+  EXPECT_FALSE(writeReportPdf((dir_ / "none" / "y.pdf").string(), PaperSize::B4Portrait, kB4Grid,
+                              kReport, &direct));
   EXPECT_EQ(error, std::regex_replace(direct, std::regex("y\\.pdf"), "x.pdf"));
 }
 

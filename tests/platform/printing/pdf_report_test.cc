@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "output/report_page.h"
 #include "platform/printing/report_pdf_path.h"
 #include "platform/text/sjis.h"
 #include "tests/support/scratch_dir.h"
@@ -30,6 +31,8 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 // NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
+
+constexpr PdfGrid kB4Grid = reportPdfGrid(PaperSize::B4Portrait);
 
 namespace fs = std::filesystem;
 
@@ -176,7 +179,7 @@ class PdfReportTest : public ::testing::Test {
   std::string render(PaperSize paper, const std::string& bytes) {
     std::string pdf = path("report.pdf");
     std::string error;
-    if (!writeReportPdf(pdf, paper, bytes, &error)) {
+    if (!writeReportPdf(pdf, paper, reportPdfGrid(paper), bytes, &error)) {
       ADD_FAILURE() << error;
       return "";
     }
@@ -195,7 +198,7 @@ class PdfReportTest : public ::testing::Test {
                           << "</dir><cachedir>" << path("cache") << "</cachedir></fontconfig>";
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
     std::string error;
-    const bool written = writeReportPdf(path("report.pdf"), PaperSize::B4Portrait,
+    const bool written = writeReportPdf(path("report.pdf"), PaperSize::B4Portrait, kB4Grid,
                                         reportBytes(fixtureLines()), &error);
     const bool refused =
         !written && error.find("IPAGothic") != std::string::npos && !fs::exists(path("report.pdf"));
@@ -209,7 +212,7 @@ class PdfReportTest : public ::testing::Test {
   [[noreturn]] void renderInLanguage(const char* name, const char* value) {
     setenv(name, value, 1);
     std::string error;
-    const bool written = writeReportPdf(path("report.pdf"), PaperSize::B4Portrait,
+    const bool written = writeReportPdf(path("report.pdf"), PaperSize::B4Portrait, kB4Grid,
                                         reportBytes(fixtureLines()), &error);
     if (!written) std::fprintf(stderr, "%s\n", error.c_str());
     TearDown();
@@ -295,7 +298,8 @@ TEST_F(PdfReportTest, SetsEveryWordOnItsColumnAndRow) {
     TearDown();
     SetUp();
     const std::vector<Word> found = words(render(paper.paper, reportBytes(fixtureLines())));
-    const PdfPageGrid grid = pdfPageGrid(paper.paper, kPdfGridColumns, pdfGridRows(paper.paper));
+    const PdfPageGrid grid = pdfPageGrid(paper.paper, reportPdfGrid(paper.paper).columns,
+                                         reportPdfGrid(paper.paper).rows);
     for (const Spot& spot : spots) {
       SCOPED_TRACE(spot.word);
       const auto word = std::find_if(found.begin(), found.end(),
@@ -359,7 +363,8 @@ TEST_F(PdfReportTest, NeverOverwritesAnEarlierFile) {
   const std::string pdf = path("report.pdf");
   std::ofstream(pdf) << "earlier report";
   std::string error;
-  EXPECT_FALSE(writeReportPdf(pdf, PaperSize::B4Portrait, reportBytes(fixtureLines()), &error));
+  EXPECT_FALSE(
+      writeReportPdf(pdf, PaperSize::B4Portrait, kB4Grid, reportBytes(fixtureLines()), &error));
   EXPECT_EQ(error, "使える名前がありません");
   EXPECT_EQ(readFile(pdf), "earlier report");
   EXPECT_EQ(names(), std::vector<std::string>{"report.pdf"});
@@ -379,7 +384,8 @@ TEST_F(PdfReportTest, FailsWithoutLeavingAFile) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::string error;
-    EXPECT_FALSE(writeReportPdf(row.path, PaperSize::A4Landscape, row.bytes, &error));
+    EXPECT_FALSE(writeReportPdf(row.path, PaperSize::A4Landscape,
+                                reportPdfGrid(PaperSize::A4Landscape), row.bytes, &error));
     EXPECT_NE(error.find(row.reason), std::string::npos) << error;
     EXPECT_TRUE(names().empty());
   }

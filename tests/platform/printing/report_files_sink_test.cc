@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/report_page.h"
 #include "platform/printing/printer_stream.h"
 #include "platform/printing/report_pdf_path.h"
 #include "platform/system/failure_reason.h"
@@ -28,7 +29,13 @@ struct PdfCall {
   std::string bytes;  // of every page
   PdfMetadata metadata;
   std::size_t pages = 1;
+  PdfGrid grid;  // of the first page
 };
+
+// A grid of its own for each paper, so that the page shows whose it is.
+PdfGrid testGrid(PaperSize paper) {
+  return paper == PaperSize::A4Landscape ? PdfGrid{80, 30} : PdfGrid{90, 60};
+}
 
 class ReportFilesSinkTest : public ::testing::Test {
  protected:
@@ -51,8 +58,8 @@ class ReportFilesSinkTest : public ::testing::Test {
                   const PdfMetadata& metadata, std::string* error) {
       std::string bytes;
       for (const PdfPage& page : pages) bytes += page.reportBytes;
-      calls_.push_back(
-          {fs::path(path).filename().string(), pages.front().paper, bytes, metadata, pages.size()});
+      calls_.push_back({fs::path(path).filename().string(), pages.front().paper, bytes, metadata,
+                        pages.size(), pages.front().grid});
       if (pdfFails_) *error = "空き容量がありません";
       return !pdfFails_;
     };
@@ -71,7 +78,7 @@ class ReportFilesSinkTest : public ::testing::Test {
 
 TEST_F(ReportFilesSinkTest, EachReportGoesToThePrnFileAndToItsOwnPdf) {
   PrnFileSink prn(prnOptions());
-  ReportFilesSink files(prn, recordingWriter());
+  ReportFilesSink files(prn, testGrid, recordingWriter());
   PrinterStream printer(files);
 
   printer.setPaper(PaperSize::B4Portrait);
@@ -90,6 +97,11 @@ TEST_F(ReportFilesSinkTest, EachReportGoesToThePrnFileAndToItsOwnPdf) {
   EXPECT_EQ(calls_[0].bytes, "first\r\n\x0C\r\n");
   EXPECT_EQ(calls_[1].paper, PaperSize::A4Landscape);
   EXPECT_EQ(calls_[1].bytes, "second\r\n\x0C\r\n");
+  // Each page is set on the grid its writer gives for its paper.
+  for (const PdfCall& call : calls_) {
+    EXPECT_EQ(call.grid.columns, testGrid(call.paper).columns);
+    EXPECT_EQ(call.grid.rows, testGrid(call.paper).rows);
+  }
   // The paper changes nothing in the printer stream.
   EXPECT_EQ(readFile(dir_ / "keihi-20261220-221500.prn"), "first\r\n\x0C\r\nsecond\r\n\x0C\r\n");
   EXPECT_TRUE(files.lastReportWritten());
@@ -97,7 +109,7 @@ TEST_F(ReportFilesSinkTest, EachReportGoesToThePrnFileAndToItsOwnPdf) {
 
 TEST_F(ReportFilesSinkTest, APdfThatCannotBeWrittenIsSaidOnTheSameLine) {
   PrnFileSink prn(prnOptions());
-  ReportFilesSink files(prn, recordingWriter());
+  ReportFilesSink files(prn, reportPdfGrid, recordingWriter());
   PrinterStream printer(files);
   pdfFails_ = true;
 
@@ -111,7 +123,7 @@ TEST_F(ReportFilesSinkTest, AReportTheFileCouldNotTakeGetsNoPdf) {
   PrnFileSinkOptions options = prnOptions();
   options.openFile = [](const std::string&) { return OpenedFile{-1, EACCES}; };
   PrnFileSink prn(options);
-  ReportFilesSink files(prn, recordingWriter());
+  ReportFilesSink files(prn, reportPdfGrid, recordingWriter());
   PrinterStream printer(files);
 
   printReport(printer, "first");
@@ -126,7 +138,7 @@ TEST_F(ReportFilesSinkTest, APdfNameTakenIsPassedOver) {
   writeFile(dir_ / "keihi-20261220-221500-1.pdf", "earlier");
   fs::create_symlink(dir_ / "nowhere", dir_ / "keihi-20261220-221500-1-2.pdf");
   PrnFileSink prn(prnOptions());
-  ReportFilesSink files(prn, recordingWriter());
+  ReportFilesSink files(prn, reportPdfGrid, recordingWriter());
   PrinterStream printer(files);
 
   printReport(printer, "first");
@@ -162,11 +174,12 @@ TEST_F(ReportFilesSinkTest, TheStatusLineIsOneRowInEveryCase) {
 
   PrnFileSink prn(options);
   std::string pdfError;
-  ReportFilesSink files(prn, [&](const std::string&, std::span<const PdfPage>, const PdfMetadata&,
-                                 std::string* error) {
-    *error = pdfError;
-    return pdfError.empty();
-  });
+  ReportFilesSink files(
+      prn, reportPdfGrid,
+      [&](const std::string&, std::span<const PdfPage>, const PdfMetadata&, std::string* error) {
+        *error = pdfError;
+        return pdfError.empty();
+      });
   PrinterStream printer(files);
   printReport(printer, "with its PDF");
   const std::string printed = printer.reportStatusLine();
@@ -181,7 +194,7 @@ TEST_F(ReportFilesSinkTest, TheStatusLineIsOneRowInEveryCase) {
   PrnFileSinkOptions failing = prnOptions();
   failing.openFile = [](const std::string&) -> OpenedFile { return {-1, EEXIST}; };
   PrnFileSink noName(failing);
-  ReportFilesSink noFiles(noName, recordingWriter());
+  ReportFilesSink noFiles(noName, reportPdfGrid, recordingWriter());
   PrinterStream noPrinter(noFiles);
   printReport(noPrinter, "no name left");
   const std::string notPrinted = noPrinter.reportStatusLine();
@@ -199,7 +212,7 @@ TEST_F(ReportFilesSinkTest, TheStatusLineIsOneRowInEveryCase) {
 // reports go into one PDF named as the first .prn file.
 TEST_F(ReportFilesSinkTest, FilesNamedAfterTheirEstimateAndOneCombinedPdf) {
   PrnFileSink prn(prnOptions());
-  ReportFilesSink files(prn, recordingWriter());
+  ReportFilesSink files(prn, reportPdfGrid, recordingWriter());
   files.keepReports();
   PrinterStream printer(files);
   struct Report {
@@ -263,7 +276,7 @@ TEST(ReportStemTest, TheEstimateFilesNameMadeSafeAndShort) {
 // The real writer: a PDF file beside the .prn file, never over another.
 TEST_F(ReportFilesSinkTest, WritesARealPdfBesideThePrnFile) {
   PrnFileSink prn(prnOptions());
-  ReportFilesSink files(prn);
+  ReportFilesSink files(prn, reportPdfGrid);
   PrinterStream printer(files);
 
   printReport(printer, "    \x8D\x48\x8E\x96 12,000,000.");
