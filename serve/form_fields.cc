@@ -68,6 +68,17 @@ std::vector<FormField> makeFields() {
       {"builtUpEnvironment", kBuiltUpEnvironmentLabel, {}, "inputs"},
       {"paperLayout", {}, {}, "print"},
       {"topMargin", {}, {}, "print"},
+      // The cover sheet's header and the tax rate: asked by no screen, so
+      // labelled with the estimate file's comment; left empty, a key is unset.
+      {"projectNumber", {}, {}, "cover"},
+      {"client", {}, {}, "cover"},
+      {"location", {}, {}, "cover"},
+      {"periodStart", {}, {}, "cover"},
+      {"periodEnd", {}, {}, "cover"},
+      {"preparedOn", {}, {}, "cover"},
+      {"preparedBy", {}, {}, "cover"},
+      {"revision", {}, {}, "cover"},
+      {"consumptionTaxRate", {}, {}, "cover"},
   };
   std::vector<FormField> fields;
   for (const Row& row : rows) {

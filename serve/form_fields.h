@@ -14,7 +14,7 @@ struct FormField {
   const EstimateKey* key = nullptr;
   std::string label;                 // e.g. "２．直接工事費"
   std::vector<std::string> choices;  // a category's, e.g. "1 開削工事"
-  std::string group;                 // "settings", "inputs" or "print"
+  std::string group;                 // "settings", "inputs", "print" or "cover"
 };
 
 // Every key of the estimate file, once.

@@ -265,8 +265,13 @@ class CalculationTest(ServerTest):
     def test_form_lists_every_key_with_the_screens_labels(self):
         _, _, form = self.server.api("GET", "/api/form")
         keys = [field["key"] for field in form["fields"]]
-        self.assertEqual(len(keys), 16)
-        self.assertEqual(len(set(keys)), 16)
+        # The 16 keys the screens ask, then the cover sheet's 8 and the tax rate.
+        self.assertEqual(len(keys), 25)
+        self.assertEqual(len(set(keys)), 25)
+        cover = [field["key"] for field in form["fields"] if field["group"] == "cover"]
+        self.assertEqual(cover, ["projectNumber", "client", "location", "periodStart", "periodEnd",
+                                 "preparedOn", "preparedBy", "revision", "consumptionTaxRate"])
+        self.assertEqual(form["values"]["consumptionTaxRate"], "")
         labels = {field["key"]: field["label"] for field in form["fields"]}
         self.assertEqual(labels["projectName"], "１．工事名称")
         self.assertEqual(labels["directCost"], "２．直接工事費")
@@ -301,6 +306,30 @@ class CalculationTest(ServerTest):
         made = [n for n in set(os.listdir(self.scratch)) - before if n.endswith(".prn")]
         with open(os.path.join(self.scratch, made[0]), "rb") as printed:
             self.assertEqual(prn, printed.read())
+
+    def test_print_with_the_cover_fields_gives_the_cover_sheet_of_keihi_print(self):
+        # Every field as the page sends it: the cover fields left empty are
+        # unset, the ones typed give the cover sheet before the report.
+        values = dict(ESTIMATES[1], projectNumber="R8-水-012", client="桜市水道局", location="",
+                      periodStart="令和8年4月1日", periodEnd="2026-12-25", preparedOn="2026-12-21",
+                      preparedBy="", revision="1", consumptionTaxRate="10")
+        with open(os.path.join(self.scratch, "c.csv"), "w", encoding="utf-8") as out:
+            out.write(csv_of({k: v for k, v in values.items() if v}))
+        status, text, _ = run_keihi(["print", "--text", "c.csv"], self.scratch)
+        self.assertEqual(status, 0)
+        self.assertIn("工 事 費 総 括 表", text.decode())
+        status, _, pdf = self.server.api("POST", "/api/print?format=pdf", {"values": values})
+        self.assertEqual(status, 200)
+        pdf_path = os.path.join(self.scratch, "c.pdf")
+        with open(pdf_path, "wb") as out:
+            out.write(pdf)
+        self.assertEqual(pdf_lines(pdf_path), report_lines(text.decode()))
+        status, _, answer = self.server.api("POST", "/api/calc", {"values": values})
+        self.assertEqual(status, 200)
+        expected, reason = calc_json({k: v for k, v in values.items() if v}, self.scratch)
+        self.assertIsNone(reason)
+        self.assertEqual(answer["record"], expected)
+        self.assertEqual(expected["consumptionTax"], expected["constructionPrice"] // 10)
 
     def test_print_of_a_refused_estimate_says_why(self):
         status, _, answer = self.server.api("POST", "/api/print?format=pdf",

@@ -9,11 +9,14 @@ namespace {
 TEST(FormFieldsTest, EveryKeyOnceInTheScreensOrder) {
   std::set<const EstimateKey*> keys;
   for (const FormField& field : formFields()) keys.insert(field.key);
-  // The keys the screens ask; the header and the tax rate come from files.
-  std::size_t screenKeys = 0;
-  for (const EstimateKey& key : estimateKeys()) screenKeys += key.optional ? 0 : 1;
-  EXPECT_EQ(keys.size(), screenKeys);
-  EXPECT_EQ(formFields().size(), screenKeys);
+  // Every key of the estimate file: the screens' keys, then the cover
+  // sheet's header and the tax rate.
+  const std::size_t everyKey = estimateKeys().size();
+  EXPECT_EQ(keys.size(), everyKey);
+  EXPECT_EQ(formFields().size(), everyKey);
+  for (const FormField& field : formFields()) {
+    EXPECT_EQ(field.group == "cover", field.key->optional) << field.key->name;
+  }
   EXPECT_EQ(formFields()[0].key->name, "projectName");
   EXPECT_EQ(formFields()[5].key->name, "directCost");
 }
@@ -38,6 +41,7 @@ TEST(FormFieldsTest, LabelsAndChoicesAreTheScreens) {
       {"directCost", "２．直接工事費", {}},
       {"builtUpEnvironment", "１０．積上げによる環境対策費", {}},
       {"topMargin", "印刷の上余白（1～5）", {}},
+      {"periodStart", "工期の始め（2026-04-01 の形）", {}},
   };
   for (const Case& row : cases) {
     const FormField* found = nullptr;
