@@ -6,11 +6,11 @@
 
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
+#include "app/output_file.h"
 #include "app/parallel_estimates.h"
 #include "platform/system/ending_signals.h"
 #include "platform/system/failure_reason.h"
 #include "platform/system/path_parts.h"
-#include "platform/system/replacing_file.h"
 #include "platform/text/sjis.h"
 #include "records/results_csv.h"
 #include "records/results_json.h"
@@ -19,13 +19,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The output file under way, removed should a signal end the run first.
-ReplacingFile* outputUnderWay = nullptr;
-
-void removeOutputUnderWay() {
-  if (outputUnderWay != nullptr) outputUnderWay->abandon();
-}
 
 HeadingLanguage headingLanguage(const CommandLine& line, HeadingLanguage byDefault) {
   switch (line.heading) {
@@ -130,36 +123,16 @@ int runCalcCommand(const CommandLine& line) {
     int error = 0;
     return writeTextRecords(line, STDOUT_FILENO, &failed, &error);
   }
-  ReplacingFile file;
-  std::string reason;
-  if (!file.open(line.output, &reason)) {
-    reportRefusal(line.output, {0, "", reason});
-    return 1;
-  }
-  outputUnderWay = &file;
-  catchEndingSignals(removeOutputUnderWay);
-  int status = 0;
-  bool written = false;
-  if (line.format == ResultsFormat::Xlsx) {
-    status = writeXlsxRecords(line, file.temporaryPath(),
-                              headingLanguage(line, HeadingLanguage::Japanese), &written, &reason);
-  } else {
+  return writeOutputFile(line.output, [&](ReplacingFile& file, bool* written, std::string* reason) {
+    if (line.format == ResultsFormat::Xlsx) {
+      return writeXlsxRecords(line, file.temporaryPath(),
+                              headingLanguage(line, HeadingLanguage::Japanese), written, reason);
+    }
     bool failed = false;
     int error = 0;
-    status = writeTextRecords(line, file.fd(), &failed, &error);
-    written = !failed;
-    if (failed) reason = failureReason(error);
-  }
-  {
-    const EndingSignalHold hold;
-    if (written) written = file.commit(&reason);
-    if (!written) {
-      file.abandon();
-      reportRefusal(line.output, {0, "", reason});
-      if (status == 0) status = 1;
-    }
-    outputUnderWay = nullptr;
-  }
-  releaseEndingSignals();
-  return status;
+    const int status = writeTextRecords(line, file.fd(), &failed, &error);
+    *written = !failed;
+    if (failed) *reason = failureReason(error);
+    return status;
+  });
 }

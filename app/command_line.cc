@@ -80,6 +80,7 @@ constexpr option kCompareOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"pdf", no_argument, nullptr, kPdf},
     {"paper", required_argument, nullptr, kPaper},
+    {"output", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -150,7 +151,8 @@ constexpr OptionWord kFormatWords[] = {{"csv", static_cast<int>(ResultsFormat::C
                                        {"xlsx", static_cast<int>(ResultsFormat::Xlsx)}};
 constexpr OptionWord kCompareFormatWords[] = {{"text", static_cast<int>(ResultsFormat::Text)},
                                               {"csv", static_cast<int>(ResultsFormat::Csv)},
-                                              {"json", static_cast<int>(ResultsFormat::Json)}};
+                                              {"json", static_cast<int>(ResultsFormat::Json)},
+                                              {"xlsx", static_cast<int>(ResultsFormat::Xlsx)}};
 constexpr OptionWord kEncodingWords[] = {{"utf-8", static_cast<int>(OutputEncoding::Utf8)},
                                          {"utf-8-bom", static_cast<int>(OutputEncoding::Utf8Bom)},
                                          {"cp932", static_cast<int>(OutputEncoding::Cp932)}};
@@ -180,7 +182,7 @@ bool setOption(int code, std::string_view value, CommandLine* out, std::string* 
           out->format = static_cast<ResultsFormat>(*format);
           return true;
         }
-        *problem = problemWith(N_("--format must be text, csv or json, not '%s'"), value);
+        *problem = problemWith(N_("--format must be text, csv, json or xlsx, not '%s'"), value);
         return false;
       }
       if (const std::optional<int> format = wordValue(kFormatWords, value)) {
@@ -310,7 +312,8 @@ bool parseOptions(int argc, char* const argv[], int first, const option* options
       *version = true;
       continue;
     }
-    if (code == '?' || code == ':' || code == 'V' || (code == 'o' && options != kCalcOptions)) {
+    if (code == '?' || code == ':' || code == 'V' ||
+        (code == 'o' && options != kCalcOptions && options != kCompareOptions)) {
       if (code == 'V' || code == 'o') optopt = code;
       return usageError(error, optionProblem(code, args), usage);
     }
@@ -385,6 +388,11 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
     if (out->command == Command::Serve && !out->files.empty()) {
       return usageError(error, translate(N_("serve takes no FILE; its files are those in --root")),
                         command->usage);
+    }
+    if (out->command == Command::Compare && out->pdf && !out->output.empty()) {
+      return usageError(
+          error, translate(N_("--pdf names its file as the report files are; it takes no -o FILE")),
+          command->usage);
     }
     if (out->command == Command::Compare && out->files.size() != 2) {
       return usageError(error, translate(N_("compare takes two estimates, BEFORE and AFTER")),

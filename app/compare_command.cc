@@ -12,9 +12,11 @@
 
 #include "app/estimate_inputs.h"
 #include "app/output_buffer.h"
+#include "app/output_file.h"
 #include "compare/comparison.h"
 #include "compare/comparison_records.h"
 #include "compare/comparison_text.h"
+#include "compare/comparison_workbook.h"
 #include "output/report_page.h"
 #include "platform/printing/pdf_document.h"
 #include "platform/printing/pdf_module_loader.h"
@@ -128,6 +130,20 @@ bool writeComparePdf(const Comparison& comparison, const std::string& afterFile,
   return false;
 }
 
+// The comparison as text, CSV or JSON.
+std::string comparisonRecords(const Comparison& comparison, ResultsFormat format) {
+  switch (format) {
+    case ResultsFormat::Csv:
+      return comparisonCsv(comparison);
+    case ResultsFormat::Json:
+      return comparisonJson(comparison);
+    case ResultsFormat::Xlsx:  // written only to a file, above
+    case ResultsFormat::Text:
+      break;
+  }
+  return comparisonText(comparison);
+}
+
 }  // namespace
 
 int runCompareCommand(const CommandLine& line) {
@@ -138,6 +154,20 @@ int runCompareCommand(const CommandLine& line) {
 
   const Comparison comparison =
       compareEstimates(before->source, before->document, after->source, after->document);
+  if (!line.pdf && !line.output.empty() && line.output != "-") {
+    return writeOutputFile(line.output,
+                           [&](ReplacingFile& file, bool* written, std::string* reason) {
+                             if (line.format == ResultsFormat::Xlsx) {
+                               *written = writeComparisonWorkbook(comparison, file.fd(), reason);
+                             } else {
+                               OutputBuffer out(file.fd());
+                               out.text() += comparisonRecords(comparison, line.format);
+                               *written = out.flush();
+                               if (!*written) *reason = failureReason(out.error());
+                             }
+                             return inputExitStatus(tally, !*written);
+                           });
+  }
   OutputBuffer out(STDOUT_FILENO);
   bool failed = false;
   if (line.pdf) {
@@ -148,12 +178,8 @@ int runCompareCommand(const CommandLine& line) {
     failed = !writeComparePdf(comparison, sideOf(line.files[1]).file, paper, &status);
     out.text() += status + "\n";
     finishPdfModuleLoading();
-  } else if (line.format == ResultsFormat::Csv) {
-    out.text() += comparisonCsv(comparison);
-  } else if (line.format == ResultsFormat::Json) {
-    out.text() += comparisonJson(comparison);
   } else {
-    out.text() += comparisonText(comparison);
+    out.text() += comparisonRecords(comparison, line.format);
   }
   return inputExitStatus(tally, !flushStandardOutput(out) || failed);
 }

@@ -40,7 +40,8 @@ inline constexpr const char* kServeUsage =
        "[--timeout SECONDS]\n");
 
 inline constexpr const char* kCompareUsage =
-    N_("usage: keihi compare [--format text|csv|json] [--pdf] [--paper B4|A4] BEFORE AFTER\n");
+    N_("usage: keihi compare [--format text|csv|json|xlsx] [-o OUTPUT] [--pdf] [--paper B4|A4]\n"
+       "                     BEFORE AFTER\n");
 
 inline constexpr const char* kHelpPieces[] = {
     N_("usage: keihi [FILE]\n"
@@ -157,7 +158,8 @@ inline constexpr const char* kServeHelpPieces[] = {
 inline constexpr HelpPage kServeHelp{kServeHelpPieces};
 
 inline constexpr const char* kCompareHelpPieces[] = {
-    N_("usage: keihi compare [--format text|csv|json] [--pdf] [--paper B4|A4] BEFORE AFTER\n"),
+    N_("usage: keihi compare [--format text|csv|json|xlsx] [-o OUTPUT] [--pdf] [--paper B4|A4]\n"
+       "                     BEFORE AFTER\n"),
     N_("\n"
        "Computes both estimates and writes, for every figure of the result screen\n"
        "and the tax lines, the amount before (当初, or 前回 when BEFORE is itself a\n"
@@ -165,7 +167,10 @@ inline constexpr const char* kCompareHelpPieces[] = {
        "inputs that differ. BEFORE and AFTER are estimate files, or rows of a CSV\n"
        "file given as FILE.csv:LINE.\n"
        "\n"),
-    N_("  --format text|csv|json  aligned text (default), CSV or one JSON object\n"),
+    N_("  --format text|csv|json|xlsx\n"
+       "                          aligned text (default), CSV, one JSON object, or\n"
+       "                          a workbook of one sheet 増減 (needs -o)\n"),
+    N_("  -o, --output OUTPUT     write to OUTPUT, replaced whole once all is written\n"),
     N_("  --pdf                   write the table as a one-page PDF in the current\n"
        "                          directory instead, and its status line\n"),
     N_("  --paper B4|A4           the PDF's paper (default B4)\n"),

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "platform/text/number_text.h"
 #include "platform/text/sjis.h"
 #include "records/deflate_blocks.h"
+#include "records/workbook_parts.h"
 #include "records/zip_writer.h"
 
 namespace {
@@ -46,25 +46,6 @@ constexpr std::size_t kBlockCapacity = kBlockSize + kBlockSize / 4;
 constexpr std::string_view kHeadingStyle = " s=\"1\"";
 constexpr std::string_view kAmountStyle = " s=\"2\"";
 constexpr std::string_view kFlagStyle = " s=\"3\"";
-
-constexpr std::string_view kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr std::string_view kMainNamespace =
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr std::string_view kRelationshipNamespace =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view kPackageRelationships =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
-
-constexpr std::string_view kSheetContentType =
-    ".xml\" ContentType=\"application/"
-    "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-constexpr std::string_view kSheetRelation =
-    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-    "relationships/worksheet\" Target=\"worksheets/sheet";
-constexpr std::string_view kStylesRelation =
-    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-    "relationships/styles\" Target=\"styles.xml\"/></Relationships>";
 
 // Bold headings, amounts in the built-in #,##0 (number format 3), flags
 // centred.
@@ -144,58 +125,6 @@ struct Sheet {
   int gaps = 0;
 };
 
-// Characters XML 1.0 does not allow, written as Excel's _xHHHH_ escape.
-constexpr bool isControl(unsigned char c) {
-  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
-
-// The bytes a text cannot hold as they are, as a table: most texts have
-// none, and are scanned at a byte a step.
-constexpr std::array<bool, 256> kEscaped = [] {
-  std::array<bool, 256> escaped{};
-  for (int c = 0; c < 256; ++c) {
-    escaped[c] = c == '&' || c == '<' || c == '>' || isControl(static_cast<unsigned char>(c));
-  }
-  return escaped;
-}();
-
-template <typename Out>
-void appendEscaped(Out& out, std::string_view text) {
-  const bool plain = std::none_of(text.begin(), text.end(),
-                                  [](char c) { return kEscaped[static_cast<unsigned char>(c)]; });
-  if (plain) {
-    out.append(text);
-    return;
-  }
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out.append("&amp;"sv);
-        break;
-      case '<':
-        out.append("&lt;"sv);
-        break;
-      case '>':
-        out.append("&gt;"sv);
-        break;
-      default:
-        if (isControl(static_cast<unsigned char>(c))) {
-          constexpr char kHex[] = "0123456789ABCDEF";
-          const char escape[] = {'_',
-                                 'x',
-                                 '0',
-                                 '0',
-                                 kHex[static_cast<unsigned char>(c) >> 4],
-                                 kHex[static_cast<unsigned char>(c) & 0xF],
-                                 '_'};
-          out.append(std::string_view(escape, sizeof escape));
-        } else {
-          out.append(std::string_view(&c, 1));
-        }
-    }
-  }
-}
-
 void appendInlineString(BlockText& out, std::string_view style, std::string_view text) {
   out.append("<c"sv);
   out.append(style);
@@ -203,22 +132,12 @@ void appendInlineString(BlockText& out, std::string_view style, std::string_view
   const bool spaced = text.front() == ' ' || text.back() == ' ';
   out.append(spaced ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"sv
                     : " t=\"inlineStr\"><is><t>"sv);
-  appendEscaped(out, text);
+  appendXmlEscaped(out, text);
   out.append("</t></is></c>"sv);
 }
 
 void appendAll(std::string& out, std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) out += piece;
-}
-
-// A width in characters as Excel stores it: the pixels of that many digits
-// of the default font (7 pixels each, 5 of padding), in 1/256 of a digit.
-std::string storedWidth(double characters) {
-  const double pixels =
-      characters < 1 ? std::floor(characters * 12 + 0.5) : std::floor(characters * 7 + 0.5) + 5;
-  char text[kMaxNumberText + 8];
-  char* end = writeNumber(text, std::floor(pixels / 7 * 256) / 256);
-  return std::string(text, end);
 }
 
 // An unnamed file in dir, gone with the process whatever ends it; where
@@ -364,9 +283,9 @@ struct ResultsWorkbook::State {
       int width = std::max(column.width, sjisWidth(column.heading));
       if (column.kind == CellKind::Amount) width = std::max(width, kAmountWidth);
       const std::string index = std::to_string(i + 1);
-      appendAll(head,
-                {"<col min=\"", index, "\" max=\"", index, "\" width=\"",
-                 storedWidth(std::min(kMaxWidth, width + kWidthRoom)), "\" customWidth=\"1\"/>"});
+      appendAll(head, {"<col min=\"", index, "\" max=\"", index, "\" width=\"",
+                       storedColumnWidth(std::min(kMaxWidth, width + kWidthRoom)),
+                       "\" customWidth=\"1\"/>"});
     }
     head += "</cols><sheetData>";
     return head;
@@ -375,54 +294,10 @@ struct ResultsWorkbook::State {
   // The parts that are no sheet: what the zip holds and how they refer to
   // each other.
   void writeFrame(ZipWriter& zip) const {
-    std::string types(kXmlDeclaration);
-    types +=
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/xl/workbook.xml\" "
-        "ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-        "<Override PartName=\"/xl/styles.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
-    std::string sheets;
-    std::string relations(kXmlDeclaration);
-    relations += "<Relationships xmlns=\"";
-    relations += kPackageRelationships;
-    relations += "\">";
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const std::string n = std::to_string(i + 1);
-      appendAll(types, {"<Override PartName=\"/xl/worksheets/sheet", n, kSheetContentType});
-      sheets += "<sheet name=\"";
-      appendEscaped(sheets, parts[i]->name);
-      appendAll(sheets, {"\" sheetId=\"", n, "\" r:id=\"rId", n, "\"/>"});
-      appendAll(relations, {"<Relationship Id=\"rId", n, kSheetRelation, n, ".xml\"/>"});
-    }
-    types += "</Types>";
-    appendAll(relations,
-              {"<Relationship Id=\"rId", std::to_string(parts.size() + 1), kStylesRelation});
-    std::string root(kXmlDeclaration);
-    root += "<Relationships xmlns=\"";
-    root += kPackageRelationships;
-    root +=
-        "\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    std::string workbook(kXmlDeclaration);
-    workbook += "<workbook xmlns=\"";
-    workbook += kMainNamespace;
-    workbook += "\" xmlns:r=\"";
-    workbook += kRelationshipNamespace;
-    workbook +=
-        "\"><bookViews><workbookView/></bookViews><sheets>" + sheets + "</sheets></workbook>";
-    std::string styles(kXmlDeclaration);
-    styles += kStyles;
-    zip.addEntry("[Content_Types].xml", types);
-    zip.addEntry("_rels/.rels", root);
-    zip.addEntry("xl/workbook.xml", workbook);
-    zip.addEntry("xl/_rels/workbook.xml.rels", relations);
-    zip.addEntry("xl/styles.xml", styles);
+    std::vector<std::string> names;
+    names.reserve(parts.size());
+    for (const auto& part : parts) names.push_back(part->name);
+    addWorkbookFrame(zip, names, kStyles);
   }
 
   // Each sheet: its head, its rows as compressed, its end.

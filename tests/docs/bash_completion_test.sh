@@ -58,8 +58,9 @@ keihi print -|--combine --cover --help --margin --paper --text -h
 keihi print --paper |A4 B4 
 keihi print --paper=A|A4 
 keihi print --margin |1 2 3 4 5 
-keihi compare -|--format --help --paper --pdf -h 
-keihi compare --format |csv json text 
+keihi compare -|--format --help --output --paper --pdf -h -o 
+keihi compare --format |csv json text xlsx 
+keihi compare -o |estimates.csv folder notes.txt 第2工区.toml 
 keihi compare --paper |A4 B4 
 keihi print a.toml |estimates.csv folder 第2工区.toml 
 keihi help |calc compare print serve 

@@ -80,6 +80,81 @@ else
   fi
 fi
 
+# The workbook: every cell read back as the CSV of the same pair has it,
+# under Japanese headings, amounts as numbers in their formats, the limit
+# flags as ✓; written whole into place, with nothing left beside it.
+python=/usr/bin/python3
+if "$python" -c 'import openpyxl' 2>/dev/null; then
+  mkdir book
+  for pair in "before.toml after.toml 当初" "rows.csv:2 rows.csv:3 当初" "after.toml before.toml 前回"; do
+    read -r one two heading <<<"$pair"
+    run_args book.csv /dev/null compare --format csv "$one" "$two"
+    expect_status "compare --format csv $one $two" 0
+    run_args book.out /dev/null compare --format xlsx -o book/増減.xlsx "$one" "$two"
+    expect_status "compare --format xlsx $one $two" 0
+    if [[ -s book.out ]]; then fail "the workbook went to standard output too: $(head -c 200 book.out)"; fi
+    mapfile -t left < <(cd book && ls -1A)
+    [[ ${left[*]} == 増減.xlsx ]] || fail "beside the workbook: ${left[*]}"
+    if ! "$python" - book/増減.xlsx book.csv "$heading" <<'PY'; then
+import csv, sys, unicodedata
+import openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+assert book.sheetnames == ["増減"], book.sheetnames
+sheet = book["増減"]
+assert sheet.freeze_panes == "A2", sheet.freeze_panes
+with open(sys.argv[2], newline="", encoding="utf-8") as f:
+    records = list(csv.reader(f))
+before = sys.argv[3]
+headings = ["区分", "項目", "項目名", before, "変更", "増減", before + "限度額適用", "変更限度額適用"]
+rows = [[c.value for c in row] for row in sheet.iter_rows(min_row=1, max_col=8)]
+assert rows[0] == headings, rows[0]
+assert len(rows) == len(records), (len(rows), len(records))
+def shown(value):
+    return len(value) + sum(unicodedata.east_asian_width(ch) in "WF" for ch in value)
+widths = [0] * 8
+for n, (record, row) in enumerate(zip(records[1:], sheet.iter_rows(min_row=2, max_col=8)), 2):
+    values = [c.value for c in row]
+    assert values[:3] == record[:3], (n, values, record)
+    if record[0] == "figure":
+        for i, fmt in ((3, "#,##0"), (4, "#,##0"), (5, '#,##0;"▲"#,##0')):
+            if record[i] == "":
+                assert values[i] is None, (n, i, values[i])
+            else:
+                assert row[i].data_type == "n" and values[i] == float(record[i]), (n, i, values[i], record[i])
+                assert row[i].number_format == fmt, (n, i, row[i].number_format)
+                widths[i] = max(widths[i], len(f"{abs(values[i]):,.0f}") + (2 if values[i] < 0 else 0))
+        for i in (6, 7):
+            assert values[i] == {"1": "✓", "0": None, "": None}[record[i]], (n, i, values[i], record[i])
+    else:
+        assert record[0] == "input", record
+        for i in (3, 4):
+            assert values[i] == (record[i] or None), (n, i, values[i], record[i])
+        assert values[5:] == [None] * 3 and record[5:] == [""] * 3, (n, values, record)
+    for i in range(8):
+        if isinstance(values[i], str):
+            widths[i] = max(widths[i], shown(values[i]))
+for i, heading in enumerate(headings):
+    width = sheet.column_dimensions[chr(ord("A") + i)].width
+    assert width >= max(widths[i], shown(heading)), (heading, width, widths[i])
+PY
+      fail "the workbook of $one $two differs from its CSV"
+    fi
+  done
+  # Any form goes to -o; a folder that is not there leaves nothing.
+  run_args to-file.out /dev/null compare -o book/増減.txt before.toml after.toml
+  expect_status "compare -o" 0
+  expect_same "the text in the file" "$(cat text.out)" "$(cat book/増減.txt)"
+  run_args nowhere.out /dev/null compare --format xlsx -o nowhere/増減.xlsx before.toml after.toml
+  expect_status "a workbook into no folder" 1
+  if [[ -e nowhere ]]; then fail "a failed workbook left: $(ls -A nowhere)"; fi
+else
+  echo "compare: no python3-openpyxl; the workbook is not read back" >&2
+fi
+run_args noout.out /dev/null compare --format xlsx before.toml after.toml
+expect_status "a workbook without -o" 2
+run_args pdfout.out /dev/null compare --pdf -o x.pdf before.toml after.toml
+expect_status "--pdf with -o" 2
+
 # Refusals.
 run_args missing.out /dev/null compare before.toml rows.csv:9
 expect_status "a row that is not there" 1
