@@ -20,21 +20,11 @@
 #include "platform/printing/printer_stream.h"
 #include "platform/text/japanese_date.h"
 #include "platform/text/sjis.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/string_printer_sink.h"
 
 namespace {
-
-std::optional<std::string> run(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
-}
 
 // pdftotext spaces words by its own measure: lines are compared without blanks.
 std::string withoutBlanks(std::string text) {

@@ -19,6 +19,7 @@
 #include "output/report_page.h"
 #include "platform/printing/report_pdf_path.h"
 #include "platform/text/sjis.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
 
 // fontconfig keeps the patterns that pango and cairo cache for the whole
@@ -112,18 +113,6 @@ constexpr PaperRow kPapers[] = {
     {"B4 portrait", PaperSize::B4Portrait, 728.5, 1031.8},
     {"A4 landscape", PaperSize::A4Landscape, 841.9, 595.3},
 };
-
-// Standard output of a command and whether it exited with 0.
-std::optional<std::string> run(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
-}
 
 bool haveTools() {
   return run("command -v pdfinfo && command -v pdftotext && command -v pdffonts").has_value();
