@@ -1,5 +1,7 @@
 #include "records/deflate_blocks.h"
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <pthread.h>
 #include <sched.h>
 #include <zlib.h>
@@ -14,20 +16,17 @@ namespace {
 constexpr int kMaxWorkers = 8;
 // Blocks waiting per worker beside the one it compresses.
 constexpr std::size_t kWaitingPerWorker = 2;
+// ISA-L's fast level: several times zlib's fastest on a sheet's XML, and
+// smaller.
+constexpr int kLevel = 1;
 
-// One zlib stream per thread, reset for each block.
+// One ISA-L stream per thread, with the working memory its level needs,
+// reset for each block.
 struct Compressor {
-  z_stream stream{};
-  bool ready = false;
-  Compressor() {
-    ready =
-        deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-  }
-  ~Compressor() {
-    if (ready) deflateEnd(&stream);
-  }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
+  isal_zstream stream{};
+  std::unique_ptr<std::uint8_t[]> levelMemory =
+      std::make_unique_for_overwrite<std::uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
+  Compressor() { isal_deflate_init(&stream); }
 };
 
 }  // namespace
@@ -42,27 +41,38 @@ void BlockText::grow(std::size_t n) {
 
 bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
   thread_local Compressor compressor;
-  if (!compressor.ready) return false;
-  z_stream& z = compressor.stream;
-  if (deflateReset(&z) != Z_OK) return false;
-  block->crc = static_cast<std::uint32_t>(
-      crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  isal_zstream& z = compressor.stream;
+  isal_deflate_reset(&z);
+  z.level = kLevel;
+  z.level_buf = compressor.levelMemory.get();
+  z.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
+  z.gzip_flag = IGZIP_DEFLATE;
+  z.flush = last ? NO_FLUSH : SYNC_FLUSH;
+  z.end_of_stream = last ? 1 : 0;
+  block->crc = crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
   block->size = data.size();
-  // The bound of the data, and room for the flush markers.
-  block->bytes.resize(deflateBound(&z, data.size()) + 16);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
+  // Room for data that does not compress, and for the block headers and
+  // the flush marker; more is made when it is not enough.
+  block->bytes.resize(data.size() + data.size() / 8 + ISAL_DEF_MAX_HDR_SIZE + 64);
+  z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<std::uint32_t>(data.size());
   std::size_t done = 0;
-  int status = Z_OK;
-  do {
+  for (;;) {
     if (done == block->bytes.size()) block->bytes.resize(block->bytes.size() * 2);
-    z.next_out = reinterpret_cast<Bytef*>(block->bytes.data() + done);
-    z.avail_out = static_cast<uInt>(block->bytes.size() - done);
-    status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    z.next_out = reinterpret_cast<std::uint8_t*>(block->bytes.data() + done);
+    z.avail_out = static_cast<std::uint32_t>(block->bytes.size() - done);
+    const std::uint32_t roomBefore = z.avail_out;
+    if (isal_deflate(&z) != COMP_OK) return false;
     done = block->bytes.size() - z.avail_out;
-    if (status == Z_STREAM_ERROR) return false;
-    // A sync flush is complete once output room is left over.
-  } while (last ? status != Z_STREAM_END : z.avail_out == 0 || z.avail_in != 0);
+    // A flushed block is complete once every byte is in and the stream
+    // waits for a new block; a last one once the stream is ended.
+    if (last ? z.internal_state.state == ZSTATE_END
+             : z.avail_in == 0 && z.internal_state.state == ZSTATE_NEW_HDR) {
+      break;
+    }
+    // A call that wrote nothing with room to spare would never end.
+    if (z.avail_out == roomBefore && z.avail_out != 0) return false;
+  }
   block->bytes.resize(done);
   return true;
 }

@@ -25,9 +25,9 @@ struct DeflatedBlock {
   std::uint64_t size = 0;
 };
 
-// data as one block (at zlib's fastest level, which the repetitive XML of
-// a sheet costs little ratio for): ended by a sync flush, or the last
-// block of its stream when last. False when zlib fails (no memory).
+// data as one block (by ISA-L at its fast level, which the repetitive XML
+// of a sheet costs little ratio for): ended by a sync flush, or the last
+// block of its stream when last. False when the compressor fails.
 bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block);
 
 // Bytes to be compressed, in storage that is reused from block to block

@@ -7,7 +7,7 @@ run_packages=(
   g++ make cmake pkgconf
   libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
-  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev zlib1g-dev
+  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev zlib1g-dev libisal-dev
   gettext po4a locales
   libmicrohttpd-dev
 )
