@@ -1,6 +1,5 @@
 #include "estimate_file/estimate_csv.h"
 
-#include <csv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "estimate_file/csv_columns.h"
+#include "estimate_file/csv_scanner.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/formula_guard.h"
 #include "platform/system/failure_reason.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The longest field taken: far beyond a name of 255 bytes, and a bound on
-// the memory that libcsv's field buffer may take.
+// the memory that the scanner may hold for a cell that blocks cut.
 constexpr std::size_t kMaxFieldSize = std::size_t{64} * 1024;
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 constexpr std::string_view kFieldTooLong = "項目が長すぎます";
@@ -132,8 +132,6 @@ void resetDocument(EstimateDocument& document, const EstimateDocument& defaults)
 class CsvReader {
  public:
   CsvReader(const CsvRowHandler& onRow, Refusal* error) : onRow_(onRow), error_(error) {
-    csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
-    csv_set_blk_size(&parser_, 256);
     resetEstimateDocument(defaults_);
     document_ = defaults_;
   }
@@ -150,8 +148,6 @@ class CsvReader {
     rowStart_ = line;
     encoding_ = encoding;
   }
-  ~CsvReader() { csv_free(&parser_); }
-
   bool headerRead() const { return headerRead_; }
   // The encoding as the input's own blocks decided it (CsvSplitter), so that
   // a reader of part of it decodes as the reader of all of it would.
@@ -176,7 +172,7 @@ class CsvReader {
 
   bool finish() {
     if (failed_ || (atStart_ && !parseStart())) return false;
-    if (csv_fini(&parser_, onField, onRowEnd, this) != 0 && !failed_) {
+    if (!scanner_.finish(*this) && !failed_) {
       return refuseInput(brokenQuoting());
     }
     return !failed_;
@@ -191,13 +187,8 @@ class CsvReader {
   }
 
  private:
-  static void onField(void* data, std::size_t size, void* self) {
-    static_cast<CsvReader*>(self)->field(
-        std::string_view(static_cast<const char*>(data), data ? size : 0));
-  }
-  static void onRowEnd(int terminator, void* self) {
-    static_cast<CsvReader*>(self)->rowEnd(terminator);
-  }
+  // The scanner hands over cells (field) and row ends (rowEnd).
+  friend class ::CsvScanner;
 
   bool parseStart() {
     atStart_ = false;
@@ -218,11 +209,10 @@ class CsvReader {
       while (static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
       encoding_ = guessEncoding(bytes.substr(first));
     }
-    const std::size_t parsed =
-        csv_parse(&parser_, bytes.data(), bytes.size(), onField, onRowEnd, this);
+    const std::size_t parsed = scanner_.scan(bytes, *this);
     if (failed_) return false;
     if (parsed != bytes.size()) return refuseInput(brokenQuoting());
-    if (parser_.entry_pos > kMaxFieldSize) return refuseInput(kFieldTooLong);
+    if (scanner_.pendingSize() > kMaxFieldSize) return refuseInput(kFieldTooLong);
     return true;
   }
 
@@ -311,8 +301,7 @@ class CsvReader {
 
   void rowEnd(int terminator) {
     if (failed_) return;
-    const bool crLfHalf = fields_ == 0 && terminator == '\n' && lastTerminator_ == '\r';
-    lastTerminator_ = terminator;
+    const bool crLfHalf = fields_ == 0 && terminator == '\n' && scanner_.lineFeedAfterCr();
     if (!crLfHalf && terminator != -1 && fields_ == 0) ++line_;
     if (fields_ == 0) return;
     if (terminator != -1) ++line_;
@@ -350,7 +339,7 @@ class CsvReader {
 
   const CsvRowHandler& onRow_;
   Refusal* error_;
-  csv_parser parser_{};
+  CsvScanner scanner_;
   EstimateDocument defaults_;
   EstimateDocument document_;  // the row under way
   std::vector<CsvColumn> columns_;
@@ -367,7 +356,6 @@ class CsvReader {
   std::size_t fields_ = 0;    // fields of the row under way
   long line_ = 1;             // the line the parser has reached
   long rowStart_ = 1;
-  int lastTerminator_ = 0;
 };
 
 }  // namespace
@@ -402,8 +390,8 @@ bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, Refu
 namespace {
 
 // Cuts CSV read from a descriptor into pieces of whole rows: each ends with
-// a line feed outside quotes (quotes pair up in any input that libcsv's
-// strict mode accepts; in one it refuses, the refusal falls inside the piece
+// a line feed outside quotes (quotes pair up in any input that the scanner
+// accepts; in one it refuses, the refusal falls inside the piece
 // that holds the stray quote). It counts lines as the reader does (CR LF,
 // CR and LF one each) and decides the encoding on the same blocks, so that
 // a piece read on its own gives the rows, lines and refusals that reading

@@ -1,5 +1,5 @@
 // Estimates from CSV, one per row, read as a stream (memory stays flat for
-// any number of rows) with libcsv: RFC 4180 quoting, commas and line breaks
+// any number of rows) by CsvScanner: RFC 4180 quoting, commas and line breaks
 // inside quoted fields. The first row names the columns (csvColumnOf): keys
 // of estimateKeys() by name or Japanese label, any subset, any order, and
 // the columns of keihi's own records, which are passed over; a column left

@@ -7,7 +7,7 @@ run_packages=(
   g++ make cmake pkgconf
   libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-ipafont-gothic
-  libtomlplusplus-dev libcsv-dev nlohmann-json3-dev zlib1g-dev libisal-dev
+  libtomlplusplus-dev nlohmann-json3-dev zlib1g-dev libisal-dev
   gettext po4a locales
   libmicrohttpd-dev
 )
@@ -19,6 +19,9 @@ package_packages=(
 test_packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
+  # libcsv: the reference of the CSV scanner's differential test and fuzzer;
+  # libfccp-dev and mawk: the CSV readers and the awk bench/ measures beside.
+  libcsv-dev libfccp-dev mawk
   clang libclang-rt-14-dev clang-format clang-tidy
   tmux poppler-utils procps time libseccomp-dev python3-openpyxl unzip
   "${package_packages[@]}" bash-completion man-db

@@ -4,7 +4,7 @@
 # their FILE:LINE) and the exit status must be those of --jobs 1, byte for
 # byte. The inputs hold what a cut between rows could get wrong: quoted
 # fields with line breaks (LF, CR LF, CR) and doubled quotes, CR LF and
-# bare CR line ends, blank lines, refused rows, an input whose first bytes
+# bare CR line ends, blank lines (one of blanks after a bare CR), refused rows, an input whose first bytes
 # beyond ASCII come megabytes in (its encoding decided late), the same in
 # Shift-JIS, the example file, standard input, and quoting broken far into
 # the input.
@@ -32,6 +32,7 @@ rows() {
       printf "%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d%s", name, direct, 1 + i % 3, 1 + int(i / 3) % 3, \
         1 + i % 2, 1 + int(i / 7) % 3, int(direct * rand() / 2), int(rand() * 100000), \
         int(direct * rand() / 10), int(rand() * 50000), (i % 1999 == 0) ? 9 : int(rand() * 200000), eol
+      if (i % 77 == 0) printf " \t\n"                    # blanks between a bare CR and LF: two lines
     }
   }'
 }

@@ -217,6 +217,26 @@ TEST(EstimateCsvTest, RowsRefusedWithTheirLines) {
   EXPECT_EQ(reading.rows[11].document.estimate.inputs.directCost, 35000000.5);
 }
 
+// CR LF is one line break, CR and LF alone one each, also with blanks
+// between a CR and an LF, as an editor shows the lines; read whole and a
+// byte at a time, so that a CR ends one read and its LF opens the next.
+TEST(EstimateCsvTest, LinesCountedAsAnEditorShowsThem) {
+  const std::string text =
+      "directCost\r \n"  // 1, 2: blanks after a bare CR
+      "5000\r\n"         // 3
+      "\r\t\n"           // 4, 5
+      "\"5\r\n0\r\"\n"   // 6 to 8: a cell with line breaks
+      "5000\r"           // 9, its CR LF cut in two by the reads
+      "\n"
+      "1,\r\n";  // 10
+  for (const Reading& reading : {readText(text), readThroughPipe(text)}) {
+    ASSERT_TRUE(reading.ok) << reading.error;
+    std::vector<long> lines;
+    for (const Row& row : reading.rows) lines.push_back(row.line);
+    EXPECT_EQ(lines, (std::vector<long>{3, 6, 9, 10}));
+  }
+}
+
 TEST(EstimateCsvTest, EveryRowStartsFromTheDefaults) {
   // A value of one row never leaks into the next.
   const Reading reading = readText("projectName,directCost,baseCategory\nA,5000,2\n,,3\n");
