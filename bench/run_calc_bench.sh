@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # keihi calc over a generated CSV of estimates (1,000,000 by default), CSV
-# in and CSV out, on one core: estimates a second and peak resident memory,
-# beside awk printing each row with one product over the same file in the
-# same run (the ratio shows the machine's speed at this kind of work). The
-# file lives in a private temporary directory, removed afterwards; output
-# goes to /dev/null. Figures only.
-# Usage: bench/run_calc_bench.sh [BUILD_DIR] [ROWS]
+# in and CSV out, on one core (taskset -c 0, --jobs 1), in turn with its
+# peers over the same file in each of ROUNDS rounds: mawk printing each row
+# with one product (the tool to be at or below), the floor program
+# (keihi_calc_floor: the rows found with memchr, the digits read, a record
+# of keihi's shape written) and, when a BEFORE_BUILD is given, the keihi of
+# the code before. Wall time, user time and peak memory of each, the ratios
+# of each round, the load average. The file lives in a private temporary
+# directory, removed afterwards; output goes to /dev/null. Figures only.
+# Usage: bench/run_calc_bench.sh [BUILD_DIR] [ROWS] [ROUNDS] [BEFORE_BUILD]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/built_lib.sh
 source bench/built_lib.sh
 build=${1:-build}
 rows=${2:-1000000}
+rounds=${3:-3}
+before=${4:-}
 keihi=$build/keihi
-require_built "$keihi"
+floor=$build/bench/keihi_calc_floor
+require_built "$keihi" "$floor"
+[[ -z $before ]] || [[ -x $before/keihi ]] || { echo "no $before/keihi" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+command -v mawk >/dev/null || { echo "needs mawk (scripts/install-deps.sh test)" >&2; exit 1; }
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -36,11 +44,21 @@ run() {
     "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(awk -v r="$rows" -v w="$wall" 'BEGIN { print r / w }')"
   wall_of[$name]=$wall
 }
+ratio() { awk -v a="${wall_of[$1]}" -v b="${wall_of[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes of CSV, one core ($(nproc) CPUs)"
-run "awk" awk -F, '{print $0 "," $2 * 1.1}' "$dir/estimates.csv"
-run "keihi calc" "$keihi" calc "$dir/estimates.csv"
-awk -v k="${wall_of[keihi calc]}" -v a="${wall_of[awk]}" 'BEGIN { printf "keihi calc / awk wall time: %.2f\n", k / a }'
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round, load average $(cut -d" " -f1-3 /proc/loadavg)"
+  run "mawk" mawk -F, '{print $0 "," $2 * 1.1}' "$dir/estimates.csv"
+  run "floor" "$floor" "$dir/estimates.csv"
+  run "keihi calc" "$keihi" calc --jobs 1 "$dir/estimates.csv"
+  [[ -z $before ]] || run "keihi calc (before)" "$before/keihi" calc --jobs 1 "$dir/estimates.csv"
+  printf 'keihi calc / mawk wall time: %s; / floor: %s' "$(ratio "keihi calc" mawk)" \
+    "$(ratio "keihi calc" floor)"
+  [[ -z $before ]] || printf '; before / mawk: %s, / floor: %s' \
+    "$(ratio "keihi calc (before)" mawk)" "$(ratio "keihi calc (before)" floor)"
+  echo
+done
 
 # One estimate file, the whole process, beside a bare true started the same
 # way, in turn, 200 times each: the median of each.
