@@ -59,8 +59,7 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
           }
         },
         [&](std::string_view records) {
-          out.text() += records;
-          out.flushIfFull();
+          out.append(records);
           if (const int signal = pendingEndingSignal()) endBySignal(signal);
           return out.error() == 0;
         },

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class OutputBuffer {
  public:
@@ -18,6 +19,9 @@ class OutputBuffer {
   void flushIfFull() {
     if (text_.size() >= kFlushSize) flush();
   }
+  // Appends whole records; a large run of them goes out at once with what
+  // is held (one writev, no copy), the way flush writes.
+  void append(std::string_view records);
   // Writes everything held; false once any write has failed (the bytes
   // from then on are dropped), with errno's value in error(). The ending
   // signals wait meanwhile: append whole records only, and the output ends
@@ -26,6 +30,9 @@ class OutputBuffer {
   int error() const { return error_; }
 
  private:
+  // Writes what is held, then more.
+  bool writeOut(std::string_view more);
+
   int fd_;
   std::string text_;
   int error_ = 0;

@@ -10,13 +10,12 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "estimate_file/calculate_document.h"
+#include "estimate_file/csv_cutter.h"
 #include "estimate_file/estimate_csv.h"
 #include "platform/system/ending_signals.h"
 #include "platform/system/failure_reason.h"
@@ -28,11 +27,18 @@ namespace {
 // Large enough that a piece's handing over costs little beside its rows,
 // small enough that every worker has pieces on a file of a few megabytes.
 constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
+// The header's piece, read before the workers start: small, so that they
+// start soon.
+constexpr std::size_t kFirstPieceSize = std::size_t{64} * 1024;
+// The records go to the writer in runs of whole records about this long: a
+// signal that ends the run then waits for no longer a write than on one
+// thread, where the output goes in blocks of this size.
+constexpr std::size_t kHandOverSize = std::size_t{64} * 1024;
 
 // What one piece gave: its records, its refusals' lines, and whether the
 // input was refused in it (the rest of the input is then not read).
 struct PieceResult {
-  std::string records;
+  std::string records;                  // whole records, as the formatter wrote them
   std::vector<std::size_t> recordEnds;  // where each record ends in records
   std::string refusals;
   long refused = 0;
@@ -40,52 +46,63 @@ struct PieceResult {
   Refusal error;
 };
 
-// The rows of one piece, read, calculated and formatted. A record's source
-// is "NAME:LINE"; a refusal names the input and carries its row's line.
-PieceResult readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece,
-                      std::string_view name, const EstimateFormatter& format, bool first,
-                      EstimateCsvPieces* firstReaders) {
-  PieceResult result;
+// The rows of one piece, read, calculated and formatted into *result (its
+// buffers kept). A record's source is "NAME:LINE"; a refusal names the
+// input and carries its row's line.
+void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::string_view name,
+               const EstimateFormatter& format, EstimateCsvPieces* firstReaders,
+               PieceResult* result) {
+  result->records.clear();
+  result->recordEnds.clear();
+  result->refusals.clear();
+  result->refused = 0;
+  result->error = {};
   std::string source(name);
   source += ':';
   const std::size_t prefix = source.size();
   Refusal refusal;
   const auto onRow = [&](const CsvRow& row) {
     if (row.document == nullptr) {
-      result.refusals += refusalLine(name, *row.refusal);
-      ++result.refused;
+      result->refusals += refusalLine(name, *row.refusal);
+      ++result->refused;
       return;
     }
     refusal = {};
     if (!calculateDocument(*row.document, &refusal)) {
       refusal.line = row.line;
-      result.refusals += refusalLine(name, refusal);
-      ++result.refused;
+      result->refusals += refusalLine(name, refusal);
+      ++result->refused;
       return;
     }
     source.resize(prefix);
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, row.line);
     source.append(digits, end.ptr);
-    format(result.records, source, *row.document);
-    result.recordEnds.push_back(result.records.size());
+    format(result->records, source, *row.document);
+    result->recordEnds.push_back(result->records.size());
   };
-  const bool read = first ? firstReaders->readFirst(piece, onRow, &result.error)
-                          : readers.readLater(piece, onRow, &result.error);
-  result.inputRefused = !read;
-  return result;
+  const bool read = firstReaders != nullptr ? firstReaders->readFirst(piece, onRow, &result->error)
+                                            : readers.readLater(piece, onRow, &result->error);
+  result->inputRefused = !read;
 }
 
-// Worker threads that read the pieces of one CSV input; the results are
-// taken back in input order.
+// A piece and what it gave, in a ring of them: the buffers of both are
+// kept from piece to piece, so that a run of any length allocates only at
+// its start.
+struct PieceSlot {
+  CsvPiece piece;
+  PieceResult result;
+  bool done = false;  // result holds what piece gave
+};
+
+// Worker threads that read the pieces of one CSV input in the ring's slots,
+// taking them in input order; the caller fills a slot, adds it, and takes
+// its result back once it is done.
 class PieceWorkers {
  public:
-  PieceWorkers(int jobs, const EstimateCsvPieces& readers, std::string name,
-               const EstimateFormatter& format)
-      : readers_(readers),
-        name_(std::move(name)),
-        format_(format),
-        limit_(static_cast<std::size_t>(jobs) * 2) {
+  PieceWorkers(int jobs, std::vector<PieceSlot>& slots, const EstimateCsvPieces& readers,
+               std::string_view name, const EstimateFormatter& format)
+      : slots_(slots), readers_(readers), name_(name), format_(format) {
     // The workers take no ending signal: it comes to the writing thread,
     // which lets it end the run between two writes. A fault's signal cannot
     // be held off.
@@ -100,8 +117,7 @@ class PieceWorkers {
   ~PieceWorkers() {
     {
       const std::lock_guard lock(mutex_);
-      closing_ = true;
-      todo_.clear();  // a run that stopped reads no more
+      closing_ = true;  // a run that stopped reads no more
     }
     workCame_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -110,62 +126,58 @@ class PieceWorkers {
   PieceWorkers(const PieceWorkers&) = delete;
   PieceWorkers& operator=(const PieceWorkers&) = delete;
 
-  // Whether as many pieces as the bound allows are under way or waiting to
-  // be taken: the caller takes results before it adds more, so that memory
-  // stays a few pieces a worker whatever the input's size.
-  bool full() {
-    const std::lock_guard lock(mutex_);
-    return inFlight_ >= limit_;
-  }
-
-  void add(CsvPiece&& piece) {
+  // The piece in the slot of index (the next in input order) is ready.
+  void add(long index) {
     {
       const std::lock_guard lock(mutex_);
-      ++inFlight_;
-      todo_.push_back(std::move(piece));
+      added_ = index + 1;
     }
     workCame_.notify_one();
   }
 
-  // The next piece's result in input order, if it is done (or once it is,
-  // with wait).
-  bool next(long index, bool wait, PieceResult* result) {
+  // The slot of index, once its piece's result is in it.
+  PieceSlot& waitDone(long index) {
+    PieceSlot& slot = slotOf(index);
     std::unique_lock lock(mutex_);
-    if (wait) doneCame_.wait(lock, [&] { return done_.count(index) != 0; });
-    const auto found = done_.find(index);
-    if (found == done_.end()) return false;
-    *result = std::move(found->second);
-    done_.erase(found);
-    --inFlight_;
-    return true;
+    waiting_ = index;
+    doneCame_.wait(lock, [&] { return slot.done; });
+    waiting_ = -1;
+    return slot;
   }
+
+  // The slot of index is free for a later piece.
+  void release(long index) {
+    const std::lock_guard lock(mutex_);
+    slotOf(index).done = false;
+  }
+
+  PieceSlot& slotOf(long index) { return slots_[static_cast<std::size_t>(index) % slots_.size()]; }
 
  private:
   void work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-      std::unique_lock lock(mutex_);
-      workCame_.wait(lock, [&] { return closing_ || !todo_.empty(); });
-      if (todo_.empty()) return;
-      CsvPiece piece = std::move(todo_.front());
-      todo_.pop_front();
+      workCame_.wait(lock, [&] { return closing_ || taken_ < added_; });
+      if (closing_) return;
+      const long index = taken_++;
+      PieceSlot& slot = slotOf(index);
       lock.unlock();
-      PieceResult result = readPiece(readers_, piece, name_, format_, false, nullptr);
+      readPiece(readers_, slot.piece, name_, format_, nullptr, &slot.result);
       lock.lock();
-      done_.emplace(piece.index, std::move(result));
-      lock.unlock();
-      doneCame_.notify_all();
+      slot.done = true;
+      if (waiting_ == index) doneCame_.notify_one();
     }
   }
 
+  std::vector<PieceSlot>& slots_;
   const EstimateCsvPieces& readers_;
-  const std::string name_;
+  const std::string_view name_;
   const EstimateFormatter& format_;
-  const std::size_t limit_;
   std::mutex mutex_;
   std::condition_variable workCame_, doneCame_;
-  std::deque<CsvPiece> todo_;
-  std::map<long, PieceResult> done_;
-  std::size_t inFlight_ = 0;
+  long added_ = 0;     // pieces added, by index
+  long taken_ = 1;     // the next piece a worker takes (the first is the caller's)
+  long waiting_ = -1;  // the piece the caller waits for
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };
@@ -174,7 +186,14 @@ class ParallelReader {
  public:
   ParallelReader(int jobs, const EstimateFormatter& format, const RecordsWriter& write,
                  InputTally* tally)
-      : jobs_(jobs), format_(format), write_(write), tally_(tally) {}
+      // Twice as many pieces under way as workers, and two more, so that a
+      // worker that falls behind holds up no other while the caller waits
+      // for its piece.
+      : jobs_(jobs),
+        format_(format),
+        write_(write),
+        tally_(tally),
+        slots_(static_cast<std::size_t>(jobs) * 2 + 2) {}
 
   bool stopped() const { return stopped_; }
 
@@ -200,68 +219,65 @@ class ParallelReader {
       tally_->unreadable = true;
       return;
     }
+    if (!standardInput) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     const std::string name = standardInput ? std::string("stdin") : shownText(path);
+    CsvCutter cutter(fd);
     EstimateCsvPieces readers;
-    std::optional<PieceWorkers> workers;
-    long nextOut = 0;
+    Refusal readError;
+    bool readFailed = false;
     bool inputRefused = false;
     Refusal inputError;
-    // The results in order, as far as they are done (all, with wait).
-    const auto drain = [&](bool wait) {
-      PieceResult result;
-      while (!stopped_ && !inputRefused && workers && workers->next(nextOut, wait, &result)) {
-        ++nextOut;
-        take(result, &inputRefused, &inputError);
-        if (wait && nextOut == piecesIn_) break;
+    // The header's piece first, here: the others' readers need it.
+    PieceSlot& first = slots_[0];
+    if (cutter.next(kFirstPieceSize, &first.piece, &readError) == CsvCut::Piece) {
+      readPiece(readers, first.piece, name, format_, &readers, &first.result);
+      take(first.result, &inputRefused, &inputError);
+    } else {
+      readFailed = true;
+    }
+    std::optional<PieceWorkers> workers;
+    long added = 1;
+    long written = 1;
+    bool more = !readFailed;
+    while (!stopped_ && !inputRefused) {
+      // As many pieces under way as there are slots, then the next in order.
+      while (more && added - written < static_cast<long>(slots_.size())) {
+        PieceSlot& slot = slots_[static_cast<std::size_t>(added) % slots_.size()];
+        const CsvCut cut = cutter.next(kPieceSize, &slot.piece, &readError);
+        if (cut != CsvCut::Piece) {
+          more = false;
+          readFailed = cut == CsvCut::Failed;
+          break;
+        }
+        if (!workers) workers.emplace(jobs_, slots_, readers, name, format_);
+        workers->add(added++);
       }
-    };
-    piecesIn_ = 0;
-    Refusal error;
-    const bool read = splitEstimateCsv(
-        fd, kPieceSize,
-        [&](CsvPiece&& piece) {
-          ++piecesIn_;
-          if (piece.index == 0) {
-            // The header's piece first, here: the others' readers need it.
-            PieceResult result = readPiece(readers, piece, name, format_, true, &readers);
-            nextOut = 1;
-            take(result, &inputRefused, &inputError);
-            if (!stopped_ && !inputRefused) workers.emplace(jobs_, readers, name, format_);
-          } else {
-            PieceResult result;
-            while (!stopped_ && !inputRefused && workers->full() &&
-                   workers->next(nextOut, true, &result)) {
-              ++nextOut;
-              take(result, &inputRefused, &inputError);
-            }
-            if (!stopped_ && !inputRefused) workers->add(std::move(piece));
-            drain(false);
-          }
-          return !stopped_ && !inputRefused;
-        },
-        &error);
-    while (!stopped_ && !inputRefused && workers && nextOut < piecesIn_) drain(true);
+      if (written == added) break;
+      take(workers->waitDone(written).result, &inputRefused, &inputError);
+      workers->release(written++);
+    }
     workers.reset();
     if (!standardInput) ::close(fd);
-    if (inputRefused || !read) {
+    if (inputRefused || readFailed) {
       if (!stopped_) {
-        reportRefusal(standardInput ? "stdin" : path, inputRefused ? inputError : error);
+        reportRefusal(standardInput ? "stdin" : path, inputRefused ? inputError : readError);
       }
       tally_->unreadable = true;
     }
   }
 
  private:
-  void take(PieceResult& result, bool* inputRefused, Refusal* inputError) {
+  void take(const PieceResult& result, bool* inputRefused, Refusal* inputError) {
     if (!result.refusals.empty()) {
       std::fwrite(result.refusals.data(), 1, result.refusals.size(), stderr);
     }
     tally_->refused += result.refused;
-    // Record by record, as one thread hands them over, so that the writes
-    // and the moments a signal may end the run between them are the same.
+    // Runs of whole records, so that a signal ends the run between two.
+    const std::string_view records = result.records;
     std::size_t start = 0;
     for (const std::size_t end : result.recordEnds) {
-      if (!write_(std::string_view(result.records).substr(start, end - start))) {
+      if (end - start < kHandOverSize && end != records.size()) continue;
+      if (!write_(records.substr(start, end - start))) {
         stopped_ = true;
         break;
       }
@@ -269,7 +285,7 @@ class ParallelReader {
     }
     if (result.inputRefused) {
       *inputRefused = true;
-      *inputError = std::move(result.error);
+      *inputError = result.error;
     }
   }
 
@@ -277,8 +293,8 @@ class ParallelReader {
   const EstimateFormatter& format_;
   const RecordsWriter& write_;
   InputTally* tally_;
+  std::vector<PieceSlot> slots_;
   bool stopped_ = false;
-  long piecesIn_ = 0;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The inputs of `keihi calc` worked through on several threads: a CSV input
-// is cut into pieces of whole rows that worker threads read, calculate and
-// format into buffers of their own; the buffers go out in input order, so
-// that the output and the refusals are those of forEachEstimate's one
-// thread, byte for byte. Estimate files are read on the caller's thread.
+// is cut into pieces of whole rows (CsvCutter) that worker threads read,
+// calculate and format into buffers of their own; the buffers go out in
+// input order, so that the output and the refusals are those of
+// forEachEstimate's one thread, byte for byte. Estimate files are read on
+// the caller's thread. The caller's thread only cuts and writes, and a
+// bounded ring of pieces (two a worker) is under way at a time, whatever
+// the input's size.
 #pragma once
 
 #include <functional>
@@ -18,9 +21,10 @@
 using EstimateFormatter = std::function<void(std::string& out, std::string_view source,
                                              const EstimateDocument& document)>;
 
-// Takes the next record in input order, on the caller's thread; false
+// Takes the next records in input order, on the caller's thread: one or
+// more whole records (on several threads, all of a piece's at once); false
 // stops the run as an EstimateHandler's false does.
-using RecordsWriter = std::function<bool(std::string_view record)>;
+using RecordsWriter = std::function<bool(std::string_view records)>;
 
 // The CPUs the process may run on (its affinity), at least 1.
 int usableCpus();

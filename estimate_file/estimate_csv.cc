@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "estimate_file/csv_columns.h"
+#include "estimate_file/csv_encoding.h"
 #include "estimate_file/csv_scanner.h"
 #include "estimate_file/estimate_keys.h"
 #include "estimate_file/formula_guard.h"
@@ -17,82 +18,13 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using Encoding = TextEncoding;
+
 // The longest field taken: far beyond a name of 255 bytes, and a bound on
 // the memory that the scanner may hold for a cell that blocks cut.
 constexpr std::size_t kMaxFieldSize = std::size_t{64} * 1024;
-constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+constexpr std::size_t kChunkSize = kCsvBlockSize;
 constexpr std::string_view kFieldTooLong = "項目が長すぎます";
-
-enum class Encoding { Undecided, Utf8, ShiftJis };
-
-bool isAscii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-// Letters of scripts other than Japanese text's, the characters that bytes
-// of half-width katakana in Shift-JIS give when read as UTF-8: U+0080 to
-// U+07FF (Latin-1 letters, Greek, Cyrillic …) save the few signs Japanese
-// text uses (¥ § ¨ ° ± ´ ¶ × ÷).
-bool isForeignLetter(char32_t cp) {
-  if (cp < 0x80 || cp > 0x7FF) return false;
-  switch (cp) {
-    case 0xA5:
-    case 0xA7:
-    case 0xA8:
-    case 0xB0:
-    case 0xB1:
-    case 0xB4:
-    case 0xB6:
-    case 0xD7:
-    case 0xF7:
-      return false;
-    default:
-      return true;
-  }
-}
-
-// Whether the bytes, possibly cut inside their last character, read as
-// Shift-JIS (code page 932) with no byte that decodes to nothing.
-bool readsAsSjis(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) pos += isSjisLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
-  // Past the end: the last byte leads a character the chunk cut off.
-  if (pos > text.size()) text.remove_suffix(1);
-  return decodeSjis(text).find("\xEF\xBF\xBD") == std::string::npos;
-}
-
-// The encoding of text that begins with a byte above ASCII, possibly cut
-// inside its last character: UTF-8 when it is UTF-8, unless most of what it
-// reads as are letters of other scripts and the bytes read as Shift-JIS too
-// (half-width katakana such as ﾐｰﾎｱ are valid UTF-8 by chance, as аα).
-Encoding guessEncoding(std::string_view text) {
-  long characters = 0;
-  long foreign = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t cp = nextCodePoint(text, pos);
-    if (cp != kInvalidCodePoint) {
-      if (cp >= 0x80) ++characters;
-      if (isForeignLetter(cp)) ++foreign;
-      continue;
-    }
-    // A sequence cut by the end of the chunk decides nothing.
-    const auto lead = static_cast<unsigned char>(text[start]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || start + length <= text.size()) return Encoding::ShiftJis;
-    for (std::size_t i = start + 1; i < text.size(); ++i) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return Encoding::ShiftJis;
-    }
-    break;
-  }
-  if (foreign * 2 <= characters) return Encoding::Utf8;
-  return readsAsSjis(text) ? Encoding::ShiftJis : Encoding::Utf8;
-}
 
 // What one pass over a field finds: its line breaks (CR LF, CR and LF each
 // count one) and whether it is all ASCII.
@@ -149,7 +81,7 @@ class CsvReader {
     encoding_ = encoding;
   }
   bool headerRead() const { return headerRead_; }
-  // The encoding as the input's own blocks decided it (CsvSplitter), so that
+  // The encoding as the input's own blocks decided it (CsvCutter), so that
   // a reader of part of it decodes as the reader of all of it would.
   void setEncoding(Encoding encoding) {
     if (encoding != Encoding::Undecided) encoding_ = encoding;
@@ -164,7 +96,7 @@ class CsvReader {
     // The first bytes wait until they show whether a byte-order mark opens
     // the input.
     pending_.append(bytes);
-    if (pending_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending_)) {
+    if (pending_.size() < kCsvByteOrderMark.size() && kCsvByteOrderMark.starts_with(pending_)) {
       return true;
     }
     return parseStart();
@@ -193,8 +125,8 @@ class CsvReader {
   bool parseStart() {
     atStart_ = false;
     std::string_view bytes = pending_;
-    if (bytes.starts_with(kByteOrderMark)) {
-      bytes.remove_prefix(kByteOrderMark.size());
+    if (bytes.starts_with(kCsvByteOrderMark)) {
+      bytes.remove_prefix(kCsvByteOrderMark.size());
       encoding_ = Encoding::Utf8;
     }
     const bool ok = parse(bytes);
@@ -387,123 +319,6 @@ bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, Refu
   return reader.finish();
 }
 
-namespace {
-
-// Cuts CSV read from a descriptor into pieces of whole rows: each ends with
-// a line feed outside quotes (quotes pair up in any input that the scanner
-// accepts; in one it refuses, the refusal falls inside the piece
-// that holds the stray quote). It counts lines as the reader does (CR LF,
-// CR and LF one each) and decides the encoding on the same blocks, so that
-// a piece read on its own gives the rows, lines and refusals that reading
-// the whole would.
-class CsvSplitter {
- public:
-  explicit CsvSplitter(std::size_t pieceSize) : pieceSize_(pieceSize) {}
-
-  // Takes the next block as read; the pieces it completes go to take.
-  template <typename Take>
-  void feed(std::string_view block, Take&& take) {
-    decide(block);
-    const std::size_t scanFrom = pending_.size();
-    pending_.append(block);
-    scan(scanFrom);
-    while (lastCut_ > 0 && lastCut_ >= pieceSize_) cut(take);
-  }
-
-  // The rest, at the input's end.
-  template <typename Take>
-  void finish(Take&& take) {
-    if (!pending_.empty() || pieces_ == 0) {
-      lastCut_ = pending_.size();
-      linesAtCut_ = lines_;
-      cut(take);
-    }
-  }
-
-  // The whole rows read so far, when the input fails before its end.
-  template <typename Take>
-  void finishWholeRows(Take&& take) {
-    if (lastCut_ > 0) cut(take);
-  }
-
- private:
-  void decide(std::string_view block) {
-    if (atStart_) {
-      start_.append(block);
-      if (start_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(start_)) return;
-      atStart_ = false;
-      block = start_;
-      if (block.starts_with(kByteOrderMark)) {
-        block.remove_prefix(kByteOrderMark.size());
-        encoding_ = Encoding::Utf8;
-      }
-    }
-    if (encoding_ == Encoding::Undecided && !isAscii(block)) {
-      std::size_t first = 0;
-      while (static_cast<unsigned char>(block[first]) < 0x80) ++first;
-      encoding_ = guessEncoding(block.substr(first));
-    }
-    if (!atStart_) start_.clear();
-  }
-
-  void scan(std::size_t from) {
-    const char* bytes = pending_.data();
-    const std::size_t size = pending_.size();
-    // A CR that ended the last block counts unless this one opens with LF.
-    if (crAtEnd_ && from < size) {
-      crAtEnd_ = false;
-      if (bytes[from] != '\n') ++lines_;
-    }
-    for (std::size_t i = from; i < size; ++i) {
-      const char c = bytes[i];
-      if (c == '"') {
-        quoted_ = !quoted_;
-      } else if (c == '\n') {
-        ++lines_;
-        if (!quoted_) {
-          lastCut_ = i + 1;
-          linesAtCut_ = lines_;
-        }
-      } else if (c == '\r') {
-        // CR LF counts once, at its LF.
-        if (i + 1 == size) {
-          crAtEnd_ = true;
-        } else if (bytes[i + 1] != '\n') {
-          ++lines_;
-        }
-      }
-    }
-  }
-
-  template <typename Take>
-  void cut(Take&& take) {
-    CsvPiece piece;
-    piece.bytes.assign(pending_, 0, lastCut_);
-    piece.firstLine = firstLine_;
-    piece.encoding = static_cast<int>(encoding_);
-    piece.index = pieces_++;
-    pending_.erase(0, lastCut_);
-    firstLine_ = linesAtCut_;
-    lastCut_ = 0;
-    take(std::move(piece));
-  }
-
-  std::size_t pieceSize_;
-  std::string pending_;
-  std::string start_;
-  Encoding encoding_ = Encoding::Undecided;
-  bool atStart_ = true;
-  bool quoted_ = false;
-  bool crAtEnd_ = false;
-  std::size_t lastCut_ = 0;
-  long lines_ = 1;  // the line reached, as the reader counts
-  long linesAtCut_ = 1;
-  long firstLine_ = 1;
-  long pieces_ = 0;
-};
-
-}  // namespace
-
 struct EstimateCsvPieces::First {
   First(const CsvRowHandler& onRow, Refusal* error) : reader(onRow, error) {}
   CsvReader reader;
@@ -542,30 +357,4 @@ bool EstimateCsvPieces::readLater(const CsvPiece& piece, const CsvRowHandler& on
   CsvReader reader(first_->reader, piece.firstLine, static_cast<Encoding>(piece.encoding), onRow,
                    error);
   return feedPiece(reader, piece);
-}
-
-bool splitEstimateCsv(int fd, std::size_t pieceSize, const CsvPieceHandler& onPiece,
-                      Refusal* error) {
-  CsvSplitter splitter(pieceSize);
-  bool stopped = false;
-  const auto take = [&](CsvPiece&& piece) {
-    if (!stopped && !onPiece(std::move(piece))) stopped = true;
-  };
-  std::vector<char> buffer(kChunkSize);
-  while (!stopped) {
-    const ssize_t size = read(fd, buffer.data(), buffer.size());
-    if (size < 0) {
-      if (errno == EINTR) continue;
-      splitter.finishWholeRows(take);
-      // The file failed, not a line of it: the reason alone.
-      *error = {0, "", readFailureReason(errno)};
-      return false;
-    }
-    if (size == 0) {
-      splitter.finish(take);
-      break;
-    }
-    splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(size)), take);
-  }
-  return true;
 }

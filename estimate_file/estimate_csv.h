@@ -44,26 +44,16 @@ bool readEstimateCsv(int fd, const CsvRowHandler& onRow, Refusal* error);
 // The same over text in memory (tests, fuzzing).
 bool readEstimateCsvText(std::string_view text, const CsvRowHandler& onRow, Refusal* error);
 
-// The same input read on several threads: cut into pieces of whole rows,
-// each read on its own as the whole would be read (the same rows, lines,
-// decoding and refusals), so that the pieces' results put together in
-// order are those of readEstimateCsv.
+// The same input read on several threads: cut into pieces of whole rows
+// (CsvCutter), each read on its own as the whole would be read (the same
+// rows, lines, decoding and refusals), so that the pieces' results put
+// together in order are those of readEstimateCsv.
 struct CsvPiece {
   std::string bytes;   // whole rows (the first piece: from the input's start)
   long firstLine = 1;  // the line its first row starts on
   int encoding = 0;    // as the input's blocks decided it up to the piece's end
   long index = 0;      // 0, 1, 2 ... in input order
 };
-
-// Called with each piece in order; false stops the reading.
-using CsvPieceHandler = std::function<bool(CsvPiece&& piece)>;
-
-// Reads fd to its end and cuts it into pieces of about pieceSize bytes or
-// more (a piece ends where a row does). false with the reason alone (no
-// line) for a read error, after the whole rows before it have been handed
-// over.
-bool splitEstimateCsv(int fd, std::size_t pieceSize, const CsvPieceHandler& onPiece,
-                      Refusal* error);
 
 // The readers of one input's pieces: the first (with the header) on the
 // caller's thread, then any later one on any thread, each with its own

@@ -54,6 +54,7 @@ struct CalcRun {
   std::string refusals;  // what standard error received
   long refused = 0;
   bool unreadable = false;
+  bool cutRecord = false;  // some hand-over ended inside a record
 };
 
 CalcRun runWithJobs(const std::vector<std::string>& files, int jobs) {
@@ -65,9 +66,10 @@ CalcRun runWithJobs(const std::vector<std::string>& files, int jobs) {
       [](std::string& out, std::string_view source, const EstimateDocument& document) {
         appendResultsCsvRecord(out, source, document, CsvEncoding::Utf8);
       },
-      [&run](std::string_view record) {
-        run.records += record;
-        run.records += '\x1e';  // where each record was handed over
+      [&run](std::string_view records) {
+        // Whole records only, so that a signal ends the output between two.
+        if (!records.ends_with("\r\n")) run.cutRecord = true;
+        run.records += records;
         return true;
       },
       &tally);
@@ -98,6 +100,7 @@ TEST(Threads, CalcJobsWriteWhatOneThreadWrites) {
   ASSERT_NE(one.refusals.find("broken.csv:"), std::string::npos) << one.refusals;
   ASSERT_GT(one.refused, 3);
   ASSERT_TRUE(one.unreadable);
+  EXPECT_FALSE(eight.cutRecord);
   EXPECT_TRUE(eight.records == one.records) << "records differ";
   EXPECT_TRUE(eight.refusals == one.refusals) << "refusals on standard error differ";
   EXPECT_EQ(eight.refused, one.refused);
