@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # keihi calc over a generated CSV of estimates (1,000,000 by default), CSV
-# in and CSV out, on one core (taskset -c 0, --jobs 1), in turn with its
+# in and CSV out, on one core (taskset -c 0, or KEIHI_BENCH_CPU; --jobs 1), in turn with its
 # peers over the same file in each of ROUNDS rounds: mawk printing each row
 # with one product (the tool to be at or below), the floor program
 # (keihi_calc_floor: the rows found with memchr, the digits read, a record
@@ -17,6 +17,7 @@ build=${1:-build}
 rows=${2:-1000000}
 rounds=${3:-3}
 before=${4:-}
+cpu=${KEIHI_BENCH_CPU:-0}
 keihi=$build/keihi
 floor=$build/bench/keihi_calc_floor
 require_built "$keihi" "$floor"
@@ -36,17 +37,20 @@ run() {
   shift
   local start end
   start=$(date +%s.%N)
-  taskset -c 0 /usr/bin/time -f '%U %M' -o "$dir/$name.time" "$@" >/dev/null
+  taskset -c "$cpu" /usr/bin/time -f '%U %M' -o "$dir/$name.time" "$@" >/dev/null
   end=$(date +%s.%N)
   read -r user kb <"$dir/$name.time"
   wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
   printf '%-28s %8s s wall %8s s user %8.1f MB peak  %12.0f rows/s\n' "$name" "$wall" "$user" \
     "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(awk -v r="$rows" -v w="$wall" 'BEGIN { print r / w }')"
   wall_of[$name]=$wall
+  best_of[$name]=$(awk -v w="$wall" -v b="${best_of[$name]:-}" 'BEGIN { print (b == "" || w < b) ? w : b }')
 }
+declare -A best_of
 ratio() { awk -v a="${wall_of[$1]}" -v b="${wall_of[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
+best_ratio() { awk -v a="${best_of[$1]}" -v b="${best_of[$2]}" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes of CSV, one core ($(nproc) CPUs)"
+echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes of CSV, one core (CPU $cpu of $(nproc))"
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round, load average $(cut -d" " -f1-3 /proc/loadavg)"
   run "mawk" mawk -F, '{print $0 "," $2 * 1.1}' "$dir/estimates.csv"
@@ -59,6 +63,14 @@ for ((round = 1; round <= rounds; round++)); do
     "$(ratio "keihi calc (before)" mawk)" "$(ratio "keihi calc (before)" floor)"
   echo
 done
+# The fastest of the rounds, the least disturbed by other work.
+printf 'fastest of %d rounds: keihi calc %s s, mawk %s s, floor %s s: keihi / mawk %s, / floor %s' \
+  "$rounds" "${best_of[keihi calc]}" "${best_of[mawk]}" "${best_of[floor]}" \
+  "$(best_ratio "keihi calc" mawk)" "$(best_ratio "keihi calc" floor)"
+[[ -z $before ]] || printf '; before %s s: / mawk %s, / floor %s, after / before %s' \
+  "${best_of[keihi calc (before)]}" "$(best_ratio "keihi calc (before)" mawk)" \
+  "$(best_ratio "keihi calc (before)" floor)" "$(best_ratio "keihi calc" "keihi calc (before)")"
+echo
 
 # One estimate file, the whole process, beside a bare true started the same
 # way, in turn, 200 times each: the median of each.
