@@ -12,7 +12,7 @@
 # Says one line per difference and a count; exits 1 when any differ.
 # Usage: scripts/same-records.sh BUILD BEFORE_BUILD [ROWS]
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 build=${1:?usage: $0 BUILD BEFORE_BUILD [ROWS]}
 before=${2:?usage: $0 BUILD BEFORE_BUILD [ROWS]}
 rows=${3:-1000000}
