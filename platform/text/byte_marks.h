@@ -10,6 +10,17 @@
 #include <emmintrin.h>
 #endif
 
+// The same as marksOf64 a byte at a time: where there is no SSE2.
+template <char a, char b, char c, char d>
+inline std::uint64_t marksOf64Bytewise(const char* at) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) {
+    const char x = at[i];
+    if (x == a || x == b || x == c || x == d) bits |= std::uint64_t{1} << i;
+  }
+  return bits;
+}
+
 // Bit i set when at[i] is a, b, c or d; at holds 64 readable bytes.
 template <char a, char b, char c, char d>
 inline std::uint64_t marksOf64(const char* at) {
@@ -28,12 +39,7 @@ inline std::uint64_t marksOf64(const char* at) {
   }
   return bits;
 #else
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) {
-    const char x = at[i];
-    if (x == a || x == b || x == c || x == d) bits |= std::uint64_t{1} << i;
-  }
-  return bits;
+  return marksOf64Bytewise<a, b, c, d>(at);
 #endif
 }
 
