@@ -255,8 +255,11 @@ std::size_t CsvScanner::scanBlock(std::string_view bytes, Sink& sink) {
     }
     const char* first = cellStart;
     const char* last = mark;
-    while (first < last && isBlank(*first)) ++first;
-    while (last > first && isBlank(last[-1])) --last;
+    // Blanks around a cell are rare: one test of both ends first.
+    if (first < last && (isBlank(*first) || isBlank(last[-1]))) {
+      while (first < last && isBlank(*first)) ++first;
+      while (last > first && isBlank(last[-1])) --last;
+    }
     const std::string_view cell(first, static_cast<std::size_t>(last - first));
     if (c == ',') {
       sink.field(cell);
