@@ -2,6 +2,9 @@
 // paper, and what its document information names.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,3 +35,23 @@ struct PdfMetadata {
 };
 
 inline constexpr std::string_view kDefaultPdfTitle = "keihi report";
+
+// Makes the reports into the pages of one PDF in memory: false and the
+// reason on failure. Safe to call from several threads at once.
+using PdfRender = std::function<bool(std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                                     std::string* pdf, std::string* error)>;
+
+// A PDF whose reports come one at a time, in order, each drawn as it comes;
+// used from the one thread that opened it.
+class PdfStream {
+ public:
+  virtual ~PdfStream() = default;
+  // Draws the report's pages after those before; false and the reason when
+  // it cannot, and the document is lost.
+  virtual bool add(const PdfPage& page, std::string* error) = 0;
+  // Ends the document with its information; its bytes in *pdf. Once only.
+  virtual bool finish(const PdfMetadata& metadata, std::string* pdf, std::string* error) = 0;
+};
+
+// Opens a new PdfStream.
+using PdfStreamOpener = std::function<std::unique_ptr<PdfStream>()>;

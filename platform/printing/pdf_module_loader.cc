@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -42,15 +43,77 @@ PdfModule loadPdfModule(const std::string& directory) {
     module.error = kPdfModuleUnusable;
     return module;
   }
-  module.write = reinterpret_cast<KeihiPdfWriteDocument>(::dlsym(handle, kPdfWriteDocumentSymbol));
-  module.prepare = reinterpret_cast<KeihiPdfPrepare>(::dlsym(handle, kPdfPrepareSymbol));
-  if (module.write == nullptr || module.prepare == nullptr) {
-    module.write = nullptr;
-    module.prepare = nullptr;
-    module.error = kPdfModuleUnusable;
+  const auto symbol = [handle](const char* name) { return ::dlsym(handle, name); };
+  module.write = reinterpret_cast<KeihiPdfWriteDocument>(symbol(kPdfWriteDocumentSymbol));
+  module.render = reinterpret_cast<KeihiPdfRenderDocument>(symbol(kPdfRenderDocumentSymbol));
+  module.streamOpen = reinterpret_cast<KeihiPdfStreamOpen>(symbol(kPdfStreamOpenSymbol));
+  module.streamAdd = reinterpret_cast<KeihiPdfStreamAdd>(symbol(kPdfStreamAddSymbol));
+  module.streamFinish = reinterpret_cast<KeihiPdfStreamFinish>(symbol(kPdfStreamFinishSymbol));
+  module.streamClose = reinterpret_cast<KeihiPdfStreamClose>(symbol(kPdfStreamCloseSymbol));
+  module.prepare = reinterpret_cast<KeihiPdfPrepare>(symbol(kPdfPrepareSymbol));
+  if (module.write == nullptr || module.render == nullptr || module.streamOpen == nullptr ||
+      module.streamAdd == nullptr || module.streamFinish == nullptr ||
+      module.streamClose == nullptr || module.prepare == nullptr) {
+    const std::string error = kPdfModuleUnusable;
+    module = {};
+    module.error = error;
   }
   return module;
 }
+
+namespace {
+
+void takeText(void* context, const char* text, std::size_t size) {
+  static_cast<std::string*>(context)->assign(text, size);
+}
+
+// The pages as the module takes them; valid while pages are.
+std::vector<KeihiPdfPage> abiPagesOf(std::span<const PdfPage> pages) {
+  std::vector<KeihiPdfPage> abiPages;
+  abiPages.reserve(pages.size());
+  for (const PdfPage& page : pages) {
+    abiPages.push_back({{static_cast<int>(page.paper), page.grid.columns, page.grid.rows},
+                        page.reportBytes.data(),
+                        page.reportBytes.size()});
+  }
+  return abiPages;
+}
+
+// A PdfPagesDocument of the module, closed with it.
+class ModulePdfStream : public PdfStream {
+ public:
+  explicit ModulePdfStream(const PdfModule& module)
+      : module_(module), stream_(module.write != nullptr ? module.streamOpen() : nullptr) {}
+  ~ModulePdfStream() override {
+    if (stream_ != nullptr) module_.streamClose(stream_);
+  }
+  ModulePdfStream(const ModulePdfStream&) = delete;
+  ModulePdfStream& operator=(const ModulePdfStream&) = delete;
+
+  bool add(const PdfPage& page, std::string* error) override {
+    if (stream_ == nullptr) {
+      *error = module_.error;
+      return false;
+    }
+    const std::vector<KeihiPdfPage> abiPage = abiPagesOf(std::span(&page, 1));
+    return module_.streamAdd(stream_, abiPage.data(), takeText, error) != 0;
+  }
+
+  bool finish(const PdfMetadata& metadata, std::string* pdf, std::string* error) override {
+    if (stream_ == nullptr) {
+      *error = module_.error;
+      return false;
+    }
+    return module_.streamFinish(stream_, metadata.title.c_str(), metadata.subject.c_str(), takeText,
+                                pdf, takeText, error) != 0;
+  }
+
+ private:
+  const PdfModule& module_;
+  KeihiPdfStream* stream_;
+};
+
+}  // namespace
 
 bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
                          std::span<const PdfPage> pages, const PdfMetadata& metadata,
@@ -59,19 +122,26 @@ bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
     *error = module.error;
     return false;
   }
-  auto takeError = [](void* context, const char* text, std::size_t size) {
-    static_cast<std::string*>(context)->assign(text, size);
-  };
-  std::vector<KeihiPdfPage> abiPages;
-  abiPages.reserve(pages.size());
-  for (const PdfPage& page : pages) {
-    abiPages.push_back({{static_cast<int>(page.paper), page.grid.columns, page.grid.rows},
-                        page.reportBytes.data(),
-                        page.reportBytes.size()});
-  }
+  const std::vector<KeihiPdfPage> abiPages = abiPagesOf(pages);
   const KeihiPdfDocument document{path.c_str(), metadata.title.c_str(), metadata.subject.c_str(),
                                   abiPages.data(), abiPages.size()};
-  return module.write(&document, takeError, error) != 0;
+  return module.write(&document, takeText, error) != 0;
+}
+
+bool renderReportsPdfWith(const PdfModule& module, std::span<const PdfPage> pages,
+                          const PdfMetadata& metadata, std::string* pdf, std::string* error) {
+  if (module.write == nullptr) {
+    *error = module.error;
+    return false;
+  }
+  const std::vector<KeihiPdfPage> abiPages = abiPagesOf(pages);
+  const KeihiPdfDocument document{"", metadata.title.c_str(), metadata.subject.c_str(),
+                                  abiPages.data(), abiPages.size()};
+  return module.render(&document, takeText, pdf, takeText, error) != 0;
+}
+
+std::unique_ptr<PdfStream> openPdfStreamWith(const PdfModule& module) {
+  return std::make_unique<ModulePdfStream>(module);
 }
 
 bool writeReportPdfWith(const PdfModule& module, const std::string& path, PaperSize paper,
@@ -105,13 +175,15 @@ class ProgramPdfModule {
     if (!loaderRunning_) started_ = false;  // the first write loads it instead
   }
 
+  // Safe from any thread: the module does not change once it is ready.
   const PdfModule& loaded() {
-    waitForLoader();
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!started_) {
       started_ = true;
       module_ = loadPdfModule(pdfModuleDirectory());
+      ready_ = true;
     }
+    readyCame_.wait(lock, [this] { return ready_; });
     return module_;
   }
 
@@ -134,13 +206,19 @@ class ProgramPdfModule {
       }
       module.prepare(grids.data(), grids.size());
     }
-    const std::lock_guard lock(program->mutex_);
-    program->module_ = std::move(module);
+    {
+      const std::lock_guard lock(program->mutex_);
+      program->module_ = std::move(module);
+      program->ready_ = true;
+    }
+    program->readyCame_.notify_all();
     return nullptr;
   }
 
   std::mutex mutex_;
+  std::condition_variable readyCame_;
   bool started_ = false;
+  bool ready_ = false;            // module_ is loaded (or failed to load) and stays so
   bool warmUp_ = false;           // set before the loader starts
   PdfGridFor gridFor_ = nullptr;  // likewise
   pthread_t loader_{};
@@ -171,4 +249,13 @@ bool writeReportPdfThroughModule(const std::string& path, PaperSize paper, PdfGr
 bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,
                                   const PdfMetadata& metadata, std::string* error) {
   return writeReportsPdfWith(programPdfModule().loaded(), path, pages, metadata, error);
+}
+
+bool renderReportsPdfThroughModule(std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                                   std::string* pdf, std::string* error) {
+  return renderReportsPdfWith(programPdfModule().loaded(), pages, metadata, pdf, error);
+}
+
+std::unique_ptr<PdfStream> openPdfStreamThroughModule() {
+  return openPdfStreamWith(programPdfModule().loaded());
 }

@@ -4,6 +4,7 @@
 // map the PDF stack.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,7 +15,12 @@
 
 // What loading the module found.
 struct PdfModule {
-  KeihiPdfWriteDocument write = nullptr;  // nullptr: not loaded
+  KeihiPdfWriteDocument write = nullptr;  // nullptr: not loaded (nor the others)
+  KeihiPdfRenderDocument render = nullptr;
+  KeihiPdfStreamOpen streamOpen = nullptr;
+  KeihiPdfStreamAdd streamAdd = nullptr;
+  KeihiPdfStreamFinish streamFinish = nullptr;
+  KeihiPdfStreamClose streamClose = nullptr;
   KeihiPdfPrepare prepare = nullptr;
   std::string error;  // why not: short, for the report's status line
 };
@@ -36,6 +42,13 @@ bool writeReportsPdfWith(const PdfModule& module, const std::string& path,
                          std::span<const PdfPage> pages, const PdfMetadata& metadata,
                          std::string* error);
 
+// The same PDF in memory (renderReportsPdf), and a document whose reports
+// come one at a time (PdfPagesDocument); without the module, each fails
+// with the reason it could not be loaded.
+bool renderReportsPdfWith(const PdfModule& module, std::span<const PdfPage> pages,
+                          const PdfMetadata& metadata, std::string* pdf, std::string* error);
+std::unique_ptr<PdfStream> openPdfStreamWith(const PdfModule& module);
+
 // Starts loading the module beside the program on a thread of its own, and
 // with warmUp drawing a sample with it, so that the first report finds
 // fontconfig, the font and the glyphs ready (worth it only while a person
@@ -55,3 +68,9 @@ bool writeReportPdfThroughModule(const std::string& path, PaperSize paper, PdfGr
 // The same for the pages of one PDF and its document information.
 bool writeReportsPdfThroughModule(const std::string& path, std::span<const PdfPage> pages,
                                   const PdfMetadata& metadata, std::string* error);
+// renderReportsPdfWith and openPdfStreamWith through the module beside the
+// program, loaded as for a write. Any thread may call them, at once: they
+// wait for the loading under way, and the module does not change after it.
+bool renderReportsPdfThroughModule(std::span<const PdfPage> pages, const PdfMetadata& metadata,
+                                   std::string* pdf, std::string* error);
+std::unique_ptr<PdfStream> openPdfStreamThroughModule();

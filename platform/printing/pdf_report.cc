@@ -279,43 +279,72 @@ bool drawPage(cairo_t* cr, PangoContext* context, const PageLines& page, std::st
   return true;
 }
 
-bool renderPdf(const std::vector<PageLines>& pages, const PdfMetadata& metadata, std::string* pdf,
-               std::string* error) {
-  if (pages.empty()) {
-    *error = "PDFを描けません";
+}  // namespace
+
+// The surface, its cairo context and the pango context of one document,
+// made on its first page: the document's first size is that page's.
+struct PdfPagesDocument::Drawing {
+  OwnedSurface surface;
+  OwnedCairo cr;
+  OwnedObject context;
+};
+
+PdfPagesDocument::PdfPagesDocument() = default;
+PdfPagesDocument::~PdfPagesDocument() = default;
+
+bool PdfPagesDocument::add(const PdfPage& page, std::string* error) {
+  if (!error_.empty()) {
+    *error = error_;
     return false;
   }
-  const PdfPageGrid first = gridOf(pages.front());
-  const OwnedSurface surface(
-      cairo_pdf_surface_create_for_stream(appendToString, pdf, first.pageWidth, first.pageHeight));
-  const std::string title = metadata.title.empty() ? std::string(kDefaultPdfTitle) : metadata.title;
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  if (!metadata.subject.empty()) {
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT,
-                                   metadata.subject.c_str());
-  }
-  const OwnedCairo cr(cairo_create(surface.get()));
-  const OwnedObject contextObject(pango_cairo_create_context(cr.get()));
-  auto* context = static_cast<PangoContext*>(contextObject.get());
-  pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
-  for (const PageLines& page : pages) {
+  // A report with a cover sheet is two pages of its paper.
+  for (std::vector<GridLine>& lines : splitPages(page.reportBytes)) {
+    const PageLines split{page.paper, page.grid, std::move(lines)};
+    const PdfPageGrid grid = gridOf(split);
+    if (!drawing_) {
+      drawing_ = std::make_unique<Drawing>();
+      drawing_->surface.reset(cairo_pdf_surface_create_for_stream(appendToString, &pdf_,
+                                                                  grid.pageWidth, grid.pageHeight));
+      drawing_->cr.reset(cairo_create(drawing_->surface.get()));
+      drawing_->context.reset(pango_cairo_create_context(drawing_->cr.get()));
+      pango_context_set_base_dir(static_cast<PangoContext*>(drawing_->context.get()),
+                                 PANGO_DIRECTION_LTR);
+    }
     // Each page on its own paper; the size holds from the page it is set before.
-    const PdfPageGrid grid = gridOf(page);
-    cairo_pdf_surface_set_size(surface.get(), grid.pageWidth, grid.pageHeight);
-    if (!drawPage(cr.get(), context, page, error)) return false;
-  }
-  const cairo_status_t drawn = cairo_status(cr.get());
-  cairo_surface_finish(surface.get());
-  const cairo_status_t status =
-      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface.get());
-  if (status != CAIRO_STATUS_SUCCESS) {
-    *error = "PDFを描けません";
-    return false;
+    cairo_pdf_surface_set_size(drawing_->surface.get(), grid.pageWidth, grid.pageHeight);
+    if (!drawPage(drawing_->cr.get(), static_cast<PangoContext*>(drawing_->context.get()), split,
+                  &error_)) {
+      *error = error_;
+      return false;
+    }
   }
   return true;
 }
 
-}  // namespace
+bool PdfPagesDocument::finish(const PdfMetadata& metadata, std::string* pdf, std::string* error) {
+  if (!error_.empty() || !drawing_) {
+    *error = error_.empty() ? "PDFを描けません" : error_;
+    return false;
+  }
+  cairo_surface_t* surface = drawing_->surface.get();
+  // The document information goes out as the surface finishes.
+  const std::string title = metadata.title.empty() ? std::string(kDefaultPdfTitle) : metadata.title;
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  if (!metadata.subject.empty()) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, metadata.subject.c_str());
+  }
+  const cairo_status_t drawn = cairo_status(drawing_->cr.get());
+  cairo_surface_finish(surface);
+  const cairo_status_t status =
+      drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
+  drawing_.reset();
+  if (status != CAIRO_STATUS_SUCCESS) {
+    *error = "PDFを描けません";
+    return false;
+  }
+  *pdf = std::move(pdf_);
+  return true;
+}
 
 PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
   const PaperRow& row = paperRow(paper);
@@ -335,14 +364,11 @@ PdfPageGrid pdfPageGrid(PaperSize paper, int columns, int rows) {
 
 bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadata, std::string* pdf,
                       std::string* error) {
-  // A report with a cover sheet is two pages of its paper.
-  std::vector<PageLines> split;
+  PdfPagesDocument document;
   for (const PdfPage& page : pages) {
-    for (std::vector<GridLine>& lines : splitPages(page.reportBytes)) {
-      split.push_back({page.paper, page.grid, std::move(lines)});
-    }
+    if (!document.add(page, error)) return false;
   }
-  return renderPdf(split, metadata, pdf, error);
+  return document.finish(metadata, pdf, error);
 }
 
 bool writeReportsPdf(const std::string& path, std::span<const PdfPage> pages,

@@ -4,6 +4,7 @@
 // lines. The font is IPAGothic, embedded.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,3 +47,29 @@ bool writeReportsPdf(const std::string& path, std::span<const PdfPage> pages,
                      const PdfMetadata& metadata, std::string* error);
 bool renderReportsPdf(std::span<const PdfPage> pages, const PdfMetadata& metadata, std::string* pdf,
                       std::string* error);
+
+// A PDF whose reports come one at a time, in order, each drawn once as it
+// comes (keihi print --combine on several threads): what renderReportsPdf
+// makes of the same pages, byte for byte but for the creation date. The
+// document holds its cairo surface and pango context, so every call must
+// come from the thread that made it.
+class PdfPagesDocument {
+ public:
+  PdfPagesDocument();
+  ~PdfPagesDocument();
+  PdfPagesDocument(const PdfPagesDocument&) = delete;
+  PdfPagesDocument& operator=(const PdfPagesDocument&) = delete;
+
+  // Draws the report's pages after those before; false and the reason when
+  // it cannot (the document is then lost: finish says the same).
+  bool add(const PdfPage& page, std::string* error);
+  // Ends the document with its information (the title "keihi report" when
+  // it has none); its bytes in *pdf. Once only.
+  bool finish(const PdfMetadata& metadata, std::string* pdf, std::string* error);
+
+ private:
+  struct Drawing;
+  std::string pdf_;    // what the surface wrote so far: it outlives the surface
+  std::string error_;  // of the add that failed
+  std::unique_ptr<Drawing> drawing_;
+};

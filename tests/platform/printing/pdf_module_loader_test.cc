@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -133,6 +134,32 @@ TEST_F(PdfModuleLoaderTest, TheModuleBesideTheProgramWritesTheSamePdf) {
   EXPECT_FALSE(writeReportPdf((dir_ / "none" / "y.pdf").string(), PaperSize::B4Portrait, kB4Grid,
                               kReport, &direct));
   EXPECT_EQ(error, std::regex_replace(direct, std::regex("y\\.pdf"), "x.pdf"));
+}
+
+// What the module makes in memory, and its document of reports one at a
+// time, are those of the writer linked in; so are its failures.
+TEST_F(PdfModuleLoaderTest, TheModuleMakesInMemoryWhatTheWriterLinkedInMakes) {
+  ASSERT_TRUE(fs::exists(fs::path(programDirectory()) / kPdfModuleFile));
+  const PdfPage pages[] = {
+      {PaperSize::B4Portrait, reportPdfGrid(PaperSize::B4Portrait), kReport},
+      {PaperSize::A4Landscape, reportPdfGrid(PaperSize::A4Landscape), kReport},
+  };
+  const PdfMetadata metadata{"市道１号線", "koku30.csv:2"};
+  std::string direct, viaModule, streamed, error;
+  ASSERT_TRUE(renderReportsPdf(pages, metadata, &direct, &error)) << error;
+  ASSERT_TRUE(renderReportsPdfThroughModule(pages, metadata, &viaModule, &error)) << error;
+  EXPECT_EQ(withoutDates(viaModule), withoutDates(direct));
+  const std::unique_ptr<PdfStream> document = openPdfStreamThroughModule();
+  for (const PdfPage& page : pages) ASSERT_TRUE(document->add(page, &error)) << error;
+  ASSERT_TRUE(document->finish(metadata, &streamed, &error)) << error;
+  EXPECT_EQ(withoutDates(streamed), withoutDates(direct));
+
+  const PdfModule missing = loadPdfModule((dir_ / "nowhere").string());
+  EXPECT_FALSE(renderReportsPdfWith(missing, pages, metadata, &viaModule, &error));
+  EXPECT_EQ(error, kPdfModuleMissing);
+  error.clear();
+  EXPECT_FALSE(openPdfStreamWith(missing)->add(pages[0], &error));
+  EXPECT_EQ(error, kPdfModuleMissing);
 }
 
 }  // namespace

@@ -434,6 +434,34 @@ TEST_F(PdfReportTest, ShowsTheSingleBytesAsTheirPrinterGlyphs) {
   EXPECT_NE(withoutBlanks(*text).find("表¥‾ソ‾"), std::string::npos) << *text;
 }
 
+// A document given its reports one at a time makes the very PDF of them
+// all at once, whatever their papers and page counts; one given no report,
+// or a report it cannot draw, makes none.
+TEST_F(PdfReportTest, ADocumentOfReportsOneAtATimeIsTheDocumentOfThemAll) {
+  const std::string report = reportBytes(fixtureLines());
+  const std::string withCover = report + report;  // two pages, as a cover sheet and its report
+  const PdfPage pages[] = {
+      {PaperSize::B4Portrait, kB4Grid, report},
+      {PaperSize::A4Landscape, reportPdfGrid(PaperSize::A4Landscape), withCover},
+      {PaperSize::B4Portrait, kB4Grid, report},
+  };
+  const PdfMetadata metadata{"まとめ", "koku30.csv:2 ほか2件"};
+  std::string whole, error;
+  ASSERT_TRUE(renderReportsPdf(pages, metadata, &whole, &error)) << error;
+  PdfPagesDocument document;
+  for (const PdfPage& page : pages) ASSERT_TRUE(document.add(page, &error)) << error;
+  std::string streamed;
+  ASSERT_TRUE(document.finish(metadata, &streamed, &error)) << error;
+  const std::regex date(R"(/CreationDate \(D:[^)]*\))");
+  EXPECT_EQ(std::regex_replace(streamed, date, ""), std::regex_replace(whole, date, ""));
+
+  PdfPagesDocument empty;
+  std::string none;
+  EXPECT_FALSE(empty.finish(metadata, &none, &error));
+  EXPECT_EQ(error, "PDFを描けません");
+  EXPECT_TRUE(none.empty());
+}
+
 TEST(ReportPdfPath, NumbersTheReportsOfARun) {
   struct Row {
     const char* prn;
