@@ -9,6 +9,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +26,13 @@
 // false and the reason on failure.
 using PdfWriter = std::function<bool(const std::string& path, std::span<const PdfPage> pages,
                                      const PdfMetadata& metadata, std::string* error)>;
+
+// A report's PDF made ahead, on another thread: its bytes, or why not.
+struct RenderedPdf {
+  bool made = false;
+  std::string pdf;
+  std::string error;
+};
 
 class ReportFilesSink : public PrinterSink {
  public:
@@ -43,6 +52,12 @@ class ReportFilesSink : public PrinterSink {
   void setReportTitle(const std::string& projectName) override { title_ = projectName; }
   // Keeps every report written from now on for writeCombinedPdf.
   void keepReports() { keeping_ = true; }
+  // The kept reports drawn into this document as each is written, instead
+  // of held until writeCombinedPdf, which then only finishes it.
+  void combineInto(std::unique_ptr<PdfStream> document) { combined_ = std::move(document); }
+  // The next report's PDF as made ahead: its file gets these bytes, under
+  // the name and with the refusals the report would have had.
+  void setRenderedPdf(RenderedPdf rendered) { rendered_ = std::move(rendered); }
   // Writes the kept reports as one PDF beside the first one's .prn file,
   // named as that file with .pdf (never over another); the status line of
   // it, empty when no report was kept.
@@ -58,6 +73,12 @@ class ReportFilesSink : public PrinterSink {
   // taken; what the status line adds: the PDF's name, or why there is none.
   std::string writePdf(const std::string& path, std::span<const PdfPage> pages,
                        const PdfMetadata& metadata);
+  // The same with what writes the file at a name.
+  std::string writePdfAs(
+      const std::string& path,
+      const std::function<bool(const std::string& path, std::string* error)>& write);
+  // Adds the finished report to the kept ones, or to the combined document.
+  void keepReport();
 
   PrnFileSink& prn_;
   PdfGridFor gridFor_;
@@ -71,6 +92,10 @@ class ReportFilesSink : public PrinterSink {
   std::string title_;
   bool keeping_ = false;
   std::vector<std::pair<PaperSize, std::string>> kept_;
+  std::unique_ptr<PdfStream> combined_;
+  std::size_t combinedReports_ = 0;
+  std::string combinedError_;  // why the combined document was lost
+  std::optional<RenderedPdf> rendered_;
   std::string firstPrnPath_;  // of the first kept report
   std::string firstSubject_;
   std::string status_;

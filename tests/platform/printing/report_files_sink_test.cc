@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,81 @@ TEST_F(ReportFilesSinkTest, FilesNamedAfterTheirEstimateAndOneCombinedPdf) {
   EXPECT_EQ(calls_[3].metadata.title, "koku30-20261220-221500");
   EXPECT_EQ(calls_[3].metadata.subject, "koku30.csv:2 ほか2件");
   EXPECT_EQ(files.writeCombinedPdf(), "") << "the kept reports went into it";
+}
+
+// A PDF made ahead goes to the file the report would have had, a failure
+// to make it is said as a failure to write it, and the writer is never
+// called; the kept reports go into the combined document as each is
+// written, and a document that lost a page is said with its reason.
+TEST_F(ReportFilesSinkTest, PdfsMadeAheadAndACombinedDocumentDrawnAsReportsCome) {
+  // A document that keeps what it is given, and fails on a page when told.
+  struct Drawn {
+    std::string pages;
+    std::string finishedAs;
+  };
+  class RecordingStream : public PdfStream {
+   public:
+    RecordingStream(Drawn& drawn, bool fails) : drawn_(drawn), fails_(fails) {}
+    bool add(const PdfPage& page, std::string* error) override {
+      if (fails_) *error = "PDFを描けません";
+      drawn_.pages += page.reportBytes;
+      return !fails_;
+    }
+    bool finish(const PdfMetadata& metadata, std::string* pdf, std::string* /*error*/) override {
+      drawn_.finishedAs = metadata.title + "|" + metadata.subject;
+      *pdf = "%PDF-combined";
+      return true;
+    }
+
+   private:
+    Drawn& drawn_;
+    bool fails_;
+  };
+
+  for (const bool combinedFails : {false, true}) {
+    SCOPED_TRACE(combinedFails ? "the combined document fails" : "all goes");
+    const fs::path dir = dir_ / (combinedFails ? "fails" : "goes");
+    fs::create_directory(dir);
+    PrnFileSinkOptions options = prnOptions();
+    options.directory = dir.string();
+    PrnFileSink prn(options);
+    ReportFilesSink files(prn, testGrid, recordingWriter());
+    Drawn drawn;
+    files.keepReports();
+    files.combineInto(std::make_unique<RecordingStream>(drawn, combinedFails));
+    PrinterStream printer(files);
+
+    printer.setReportSource({"koku30", "L2", "koku30.csv:2"});
+    files.setRenderedPdf({true, "%PDF-first", ""});
+    printReport(printer, "first");
+    EXPECT_EQ(printer.reportStatusLine(),
+              "    印刷先: koku30-20261220-221500.prn、koku30-20261220-221500-L2.pdf");
+    printer.setReportSource({"koku30", "L3", "koku30.csv:3"});
+    files.setRenderedPdf({false, "", "IPAGothicがありません"});
+    printReport(printer, "second");
+    EXPECT_EQ(printer.reportStatusLine(),
+              "    印刷先: koku30-20261220-221500.prn（PDFなし: IPAGothicがありません）");
+    EXPECT_FALSE(files.lastReportWritten());
+    EXPECT_TRUE(calls_.empty()) << "a PDF made ahead is not made again";
+    EXPECT_EQ(readFile(dir / "koku30-20261220-221500-L2.pdf"), "%PDF-first");
+    EXPECT_EQ(fileNames(dir), (std::vector<std::string>{"koku30-20261220-221500-L2.pdf",
+                                                        "koku30-20261220-221500.prn"}));
+    // Both reports were printed, so both go into the combined document;
+    // one that lost a page is given no more.
+    EXPECT_EQ(drawn.pages,
+              combinedFails ? "first\r\n\x0C\r\n" : "first\r\n\x0C\r\nsecond\r\n\x0C\r\n");
+
+    const std::string combined = files.writeCombinedPdf();
+    if (combinedFails) {
+      EXPECT_EQ(combined, "    まとめたPDFなし: PDFを描けません");
+      EXPECT_FALSE(fs::exists(dir / "koku30-20261220-221500.pdf"));
+    } else {
+      EXPECT_EQ(combined, "    まとめたPDF: koku30-20261220-221500.pdf");
+      EXPECT_EQ(drawn.finishedAs, "koku30-20261220-221500|koku30.csv:2 ほか1件");
+      EXPECT_EQ(readFile(dir / "koku30-20261220-221500.pdf"), "%PDF-combined");
+    }
+    EXPECT_EQ(files.writeCombinedPdf(), "") << "the document was written once";
+  }
 }
 
 TEST(ReportStemTest, TheEstimateFilesNameMadeSafeAndShort) {
