@@ -36,7 +36,9 @@ struct CommandLine {
   OutputEncoding encoding = OutputEncoding::Utf8;  // --encoding
   HeadingChoice heading = HeadingChoice::Default;  // --header: CSV English, xlsx Japanese
   std::string output;                              // -o FILE; empty: standard output
-  int jobs = 0;  // --jobs: threads for CSV input; 0: the CPUs the process may use
+  // --jobs: threads for CSV input, and print's for the PDFs; 0: the CPUs
+  // the process may use
+  int jobs = 0;
 
   // print: the dialogue's answers when given, else the file's
   std::optional<float> paperLayout;  // 1 B4 portrait, 2 A4 landscape

@@ -33,8 +33,12 @@ bool isWorkbookName(std::string_view name) {
 
 class InputReader {
  public:
-  InputReader(const OriginHandler& onEstimate, InputTally* tally, const RefusalHandler& onRefusal)
-      : onEstimate_(onEstimate), onRefusal_(onRefusal), tally_(tally) {}
+  InputReader(const OriginHandler& onEstimate, InputTally* tally, const RefusalHandler& onRefusal,
+              const std::function<void()>& beforeRefusal)
+      : onEstimate_(onEstimate),
+        onRefusal_(onRefusal),
+        beforeRefusal_(beforeRefusal),
+        tally_(tally) {}
 
   bool stopped() const { return stopped_; }
 
@@ -104,6 +108,7 @@ class InputReader {
 
  private:
   void refuse(std::string_view source, const Refusal& refusal) {
+    if (beforeRefusal_) beforeRefusal_();
     reportRefusal(source, refusal);
     if (onRefusal_) onRefusal_(source, refusal);
   }
@@ -130,6 +135,7 @@ class InputReader {
   const OriginHandler& onEstimate_;
   EstimateOrigin origin_;
   const RefusalHandler& onRefusal_;
+  const std::function<void()>& beforeRefusal_;
   bool stopped_ = false;
   InputTally* tally_;
   EstimateDocument work_;
@@ -146,13 +152,14 @@ void forEachEstimate(const std::vector<std::string>& files, const EstimateHandle
       [&](const EstimateOrigin&, std::string_view source, const EstimateDocument& document) {
         return onEstimate(source, document);
       },
-      tally, onRefusal);
+      tally, onRefusal, {});
 }
 
 void forEachEstimateWithOrigin(const std::vector<std::string>& files,
                                const OriginHandler& onEstimate, InputTally* tally,
-                               const RefusalHandler& onRefusal) {
-  InputReader reader(onEstimate, tally, onRefusal);
+                               const RefusalHandler& onRefusal,
+                               const std::function<void()>& beforeRefusal) {
+  InputReader reader(onEstimate, tally, onRefusal, beforeRefusal);
   for (const std::string& file : files) {
     if (reader.stopped()) break;
     if (isCsvInputName(file)) {

@@ -45,10 +45,13 @@ using OriginHandler = std::function<bool(const EstimateOrigin& origin, std::stri
 void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
                      InputTally* tally, const RefusalHandler& onRefusal = {});
 
-// The same, each estimate handed over with its origin.
+// The same, each estimate handed over with its origin; beforeRefusal, when
+// given, is called before each refusal is written, so that a caller whose
+// earlier estimates' output is still under way puts it out first.
 void forEachEstimateWithOrigin(const std::vector<std::string>& files,
                                const OriginHandler& onEstimate, InputTally* tally,
-                               const RefusalHandler& onRefusal = {});
+                               const RefusalHandler& onRefusal = {},
+                               const std::function<void()>& beforeRefusal = {});
 
 // Whether an input is read as CSV: "-" (standard input) or a name ending in
 // .csv in any case.

@@ -33,8 +33,8 @@ inline constexpr const char* kCalcUsage =
     N_("usage: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]\n"
        "                  [--header en|ja] [-o OUTPUT] [--jobs N] [FILE...]\n");
 inline constexpr const char* kPrintUsage =
-    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine] "
-       "FILE...\n");
+    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine]\n"
+       "                   [--jobs N] FILE...\n");
 inline constexpr const char* kServeUsage =
     N_("usage: keihi serve [--listen ADDRESS:PORT] [--root DIR] [--allow-host NAME] "
        "[--timeout SECONDS]\n");
@@ -106,8 +106,8 @@ inline constexpr const char* kCalcHelpPieces[] = {
 inline constexpr HelpPage kCalcHelp{kCalcHelpPieces};
 
 inline constexpr const char* kPrintHelpPieces[] = {
-    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine] "
-       "FILE...\n"),
+    N_("usage: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine]\n"
+       "                   [--jobs N] FILE...\n"),
     N_("\n"
        "Prints the report of each estimate, byte for byte as the screens print it,\n"
        "into a printer file named after FILE (STEM-YYYYMMDD-HHMMSS.prn) and a PDF per\n"
@@ -123,6 +123,8 @@ inline constexpr const char* kPrintHelpPieces[] = {
     N_("  --text          write the reports as UTF-8 text to standard output instead\n"
        "                  of files\n"),
     N_("  --combine       also write one PDF of every report, in input order\n"),
+    N_("  --jobs N        make the PDFs on N threads (default: the CPUs keihi may\n"
+       "                  use); the files and status lines are the same\n"),
     N_("  -h, --help      show this help and exit\n"),
     N_("\n"
        "Exit status: 0 every report written, 1 some estimate was refused or some\n"

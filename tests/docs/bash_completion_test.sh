@@ -54,7 +54,7 @@ keihi calc --format=j|json
 keihi calc --encoding |cp932 utf-8 utf-8-bom 
 keihi calc x.csv --encoding c|cp932 
 keihi calc --header |en ja 
-keihi print -|--combine --cover --help --margin --paper --text -h 
+keihi print -|--combine --cover --help --jobs --margin --paper --text -h 
 keihi print --paper |A4 B4 
 keihi print --paper=A|A4 
 keihi print --margin |1 2 3 4 5 

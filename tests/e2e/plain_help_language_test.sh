@@ -20,7 +20,7 @@ has_locale 'ja_JP\.euc-?jp' || missing+=(ja_JP.eucJP)
 cases=(
   "LANG=C.UTF-8|--help|out|0|usage: keihi [FILE]"
   "LANG=ja_JP.UTF-8|--help|out|0|使い方: keihi [ファイル]"
-  "LANG=ja_JP.UTF-8|help print|out|0|使い方: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine] ファイル..."
+  "LANG=ja_JP.UTF-8|help print|out|0|使い方: keihi print [--paper B4|A4] [--margin 1..5] [--cover] [--text] [--combine]"
   "LANG=ja_JP.UTF-8|calc -h|out|0|使い方: keihi calc [--format csv|json|xlsx] [--encoding utf-8|utf-8-bom|cp932]"
   "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8|--help|out|0|使い方: keihi [ファイル]"
   "LANG=ja_JP.UTF-8 LC_MESSAGES=C|--help|out|0|usage: keihi [FILE]"
