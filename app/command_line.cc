@@ -58,10 +58,14 @@ constexpr option kCalcOptions[] = {
 };
 
 constexpr option kPrintOptions[] = {
-    {"paper", required_argument, nullptr, kPaper}, {"margin", required_argument, nullptr, kMargin},
-    {"text", no_argument, nullptr, kText},         {"combine", no_argument, nullptr, kCombine},
-    {"cover", no_argument, nullptr, kCover},       {"jobs", required_argument, nullptr, kJobs},
-    {"help", no_argument, nullptr, 'h'},           {nullptr, 0, nullptr, 0},
+    {"paper", required_argument, nullptr, kPaper},
+    {"margin", required_argument, nullptr, kMargin},
+    {"text", no_argument, nullptr, kText},
+    {"combine", no_argument, nullptr, kCombine},
+    {"cover", no_argument, nullptr, kCover},
+    {"jobs", required_argument, nullptr, kJobs},  // threads for the PDFs
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr option kServeOptions[] = {
