@@ -35,12 +35,14 @@ constexpr std::size_t kFirstPieceSize = std::size_t{64} * 1024;
 // thread, where the output goes in blocks of this size.
 constexpr std::size_t kHandOverSize = std::size_t{64} * 1024;
 
-// What one piece gave: its records, its refusals' lines, and whether the
-// input was refused in it (the rest of the input is then not read).
+// What one piece gave: its records, its refusals (as lines and as data),
+// and whether the input was refused in it (the rest of the input is then
+// not read).
 struct PieceResult {
   std::string records;                  // whole records, as the formatter wrote them
   std::vector<std::size_t> recordEnds;  // where each record ends in records
   std::string refusals;
+  std::vector<Refusal> refusalList;
   long refused = 0;
   bool inputRefused = false;
   Refusal error;
@@ -55,6 +57,7 @@ void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::str
   result->records.clear();
   result->recordEnds.clear();
   result->refusals.clear();
+  result->refusalList.clear();
   result->refused = 0;
   result->error = {};
   std::string source(name);
@@ -64,6 +67,7 @@ void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::str
   const auto onRow = [&](const CsvRow& row) {
     if (row.document == nullptr) {
       result->refusals += refusalLine(name, *row.refusal);
+      result->refusalList.push_back(*row.refusal);
       ++result->refused;
       return;
     }
@@ -71,6 +75,7 @@ void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::str
     if (!calculateDocument(*row.document, &refusal)) {
       refusal.line = row.line;
       result->refusals += refusalLine(name, refusal);
+      result->refusalList.push_back(refusal);
       ++result->refused;
       return;
     }
@@ -185,7 +190,7 @@ class PieceWorkers {
 class ParallelReader {
  public:
   ParallelReader(int jobs, const EstimateFormatter& format, const RecordsWriter& write,
-                 InputTally* tally)
+                 InputTally* tally, const RefusalHandler& onRefusal)
       // Twice as many pieces under way as workers, and two more, so that a
       // worker that falls behind holds up no other while the caller waits
       // for its piece.
@@ -193,6 +198,7 @@ class ParallelReader {
         format_(format),
         write_(write),
         tally_(tally),
+        onRefusal_(onRefusal),
         slots_(static_cast<std::size_t>(jobs) * 2 + 2) {}
 
   bool stopped() const { return stopped_; }
@@ -208,19 +214,20 @@ class ParallelReader {
           if (!write_(records)) stopped_ = true;
           return !stopped_;
         },
-        tally_);
+        tally_, onRefusal_);
   }
 
   void csvFile(const std::string& path) {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      reportRefusal(path, {0, "", readFailureReason(errno)});
+      refuse(path, {0, "", readFailureReason(errno)});
       tally_->unreadable = true;
       return;
     }
     if (!standardInput) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     const std::string name = standardInput ? std::string("stdin") : shownText(path);
+    name_ = name;
     CsvCutter cutter(fd);
     EstimateCsvPieces readers;
     Refusal readError;
@@ -259,17 +266,23 @@ class ParallelReader {
     workers.reset();
     if (!standardInput) ::close(fd);
     if (inputRefused || readFailed) {
-      if (!stopped_) {
-        reportRefusal(standardInput ? "stdin" : path, inputRefused ? inputError : readError);
-      }
+      if (!stopped_) refuse(standardInput ? "stdin" : path, inputRefused ? inputError : readError);
       tally_->unreadable = true;
     }
   }
 
  private:
+  void refuse(std::string_view source, const Refusal& refusal) {
+    reportRefusal(source, refusal);
+    if (onRefusal_) onRefusal_(source, refusal);
+  }
+
   void take(const PieceResult& result, bool* inputRefused, Refusal* inputError) {
     if (!result.refusals.empty()) {
       std::fwrite(result.refusals.data(), 1, result.refusals.size(), stderr);
+    }
+    if (onRefusal_) {
+      for (const Refusal& refusal : result.refusalList) onRefusal_(name_, refusal);
     }
     tally_->refused += result.refused;
     // Runs of whole records, so that a signal ends the run between two.
@@ -293,7 +306,9 @@ class ParallelReader {
   const EstimateFormatter& format_;
   const RecordsWriter& write_;
   InputTally* tally_;
+  const RefusalHandler& onRefusal_;
   std::vector<PieceSlot> slots_;
+  std::string name_;  // the CSV input's name in its refusals
   bool stopped_ = false;
 };
 
@@ -309,7 +324,7 @@ int usableCpus() {
 
 void formatEachEstimate(const std::vector<std::string>& files, int jobs,
                         const EstimateFormatter& format, const RecordsWriter& write,
-                        InputTally* tally) {
+                        InputTally* tally, const RefusalHandler& onRefusal) {
   if (jobs <= 1) {
     std::string records;
     forEachEstimate(
@@ -319,10 +334,10 @@ void formatEachEstimate(const std::vector<std::string>& files, int jobs,
           format(records, source, document);
           return write(records);
         },
-        tally);
+        tally, onRefusal);
     return;
   }
-  ParallelReader reader(jobs, format, write, tally);
+  ParallelReader reader(jobs, format, write, tally, onRefusal);
   for (const std::string& file : files) {
     if (reader.stopped()) break;
     if (isCsvInputName(file)) {

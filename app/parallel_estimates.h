@@ -31,7 +31,8 @@ int usableCpus();
 
 // forEachEstimate over `jobs` threads (1: forEachEstimate itself): each
 // estimate formatted by format, the records handed to write in input order,
-// each refusal on standard error before the records that follow it.
+// each refusal on standard error before the records that follow it, and
+// to onRefusal when given (on the caller's thread, in input order).
 void formatEachEstimate(const std::vector<std::string>& files, int jobs,
                         const EstimateFormatter& format, const RecordsWriter& write,
-                        InputTally* tally);
+                        InputTally* tally, const RefusalHandler& onRefusal = {});

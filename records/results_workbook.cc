@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +47,7 @@ constexpr std::size_t kBlockCapacity = kBlockSize + kBlockSize / 4;
 constexpr std::string_view kHeadingStyle = " s=\"1\"";
 constexpr std::string_view kAmountStyle = " s=\"2\"";
 constexpr std::string_view kFlagStyle = " s=\"3\"";
+constexpr std::size_t kMaxStyle = 16;
 
 // Bold headings, amounts in the built-in #,##0 (number format 3), flags
 // centred.
@@ -70,11 +72,10 @@ constexpr std::string_view kStyles =
 // What a cell of the 結果 sheet holds.
 enum class CellKind { Text, Amount, Number, Flag };
 
-// One column of a sheet: its heading and how wide its widest cell is.
+// One column of a sheet: its heading and what its cells hold.
 struct Column {
   std::string heading;
   CellKind kind = CellKind::Text;
-  int width = 0;
 };
 
 // One worksheet of the zip: its rows as deflate blocks in an unnamed
@@ -113,19 +114,21 @@ struct Part final : DeflatedSink {
 };
 
 // A sheet and those that continue it, with the row the next record goes
-// in and the XML not yet compressed.
+// in, the XML not yet compressed and each column's widest text so far.
 struct Sheet {
   std::string name;
   std::vector<Column> columns;
+  // Each column's widest text, raised by the threads that make rows.
+  std::unique_ptr<std::atomic<int>[]> widths;
   std::vector<Part*> parts;
   std::uint32_t row = 0;
   BlockText xml;
-  // Empty cells not yet written: written as <c/> only before a cell that
-  // follows them, as cells carry no reference of their own.
-  int gaps = 0;
 };
 
-void appendInlineString(BlockText& out, std::string_view style, std::string_view text) {
+// text into out (a sheet's BlockText, or a std::string of rows made on
+// another thread).
+template <typename Out>
+void appendInlineString(Out& out, std::string_view style, std::string_view text) {
   out.append("<c"sv);
   out.append(style);
   // Spaces at either end are kept only when the text says so.
@@ -134,6 +137,230 @@ void appendInlineString(BlockText& out, std::string_view style, std::string_view
                     : " t=\"inlineStr\"><is><t>"sv);
   appendXmlEscaped(out, text);
   out.append("</t></is></c>"sv);
+}
+
+// The width of a text as the columns count it: most texts are ASCII,
+// one column a byte.
+int textWidth(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text.data() + i, 8);
+    if ((eight & 0x8080808080808080) != 0) return sjisWidth(text);
+  }
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) return sjisWidth(text);
+  }
+  return static_cast<int>(text.size());
+}
+
+// The cells of one row as they are made into xml, and the widest text of
+// each column so far in widths. An empty cell is held back and written as
+// <c/> only before a cell that follows it, as cells carry no reference of
+// their own.
+template <typename Out>
+struct RowCells {
+  Out& xml;
+  std::atomic<int>* widths;
+  int gaps = 0;
+
+  void empty() { ++gaps; }
+
+  void fillGaps() {
+    for (; gaps > 0; --gaps) xml.append("<c/>"sv);
+  }
+
+  void text(std::size_t column, std::string_view value) {
+    if (value.empty()) {
+      ++gaps;
+      return;
+    }
+    fillGaps();
+    appendInlineString(xml, {}, value);
+    // No text is wider than its bytes, and none counts beyond the widest
+    // column: most texts need no measuring. Whichever thread measures, the
+    // column ends as wide as its widest text.
+    std::atomic<int>& width = widths[column];
+    int widest = width.load(std::memory_order_relaxed);
+    if (static_cast<int>(value.size()) > widest && widest < kMaxWidth) {
+      const int measured = textWidth(value);
+      while (measured > widest &&
+             !width.compare_exchange_weak(widest, measured, std::memory_order_relaxed)) {
+      }
+    }
+  }
+
+  void flag() {
+    fillGaps();
+    appendInlineString(xml, kFlagStyle, kFlagMark);
+  }
+
+  template <typename Number>
+  void number(Number value, std::string_view style) {
+    if (!std::isfinite(value)) {
+      ++gaps;
+      return;
+    }
+    fillGaps();
+    constexpr std::string_view kOpen = "<c";
+    constexpr std::string_view kValue = "><v>";
+    constexpr std::string_view kClose = "</v></c>";
+    // The number's text needs kMaxNumberText bytes and may store 8 beyond
+    // its end; a style is one of the short constants above.
+    char cell[kOpen.size() + kMaxStyle + kValue.size() + kMaxNumberText + 8 + kClose.size()];
+    char* at = cell;
+    const auto put = [&at](std::string_view text) {
+      if (text.empty()) return;  // an empty view may hold no pointer
+      std::memcpy(at, text.data(), text.size());
+      at += text.size();
+    };
+    put(kOpen);
+    put(style);
+    put(kValue);
+    at = writeNumber(at, value);
+    put(kClose);
+    xml.append(std::string_view(cell, static_cast<std::size_t>(at - cell)));
+  }
+};
+
+// The cells of an estimate's row of 結果, in the order of its columns.
+template <typename Out>
+void appendResultsCells(RowCells<Out>& row, std::string_view source,
+                        const EstimateDocument& document) {
+  std::size_t column = 0;
+  row.text(column++, source);
+  for (const bool text : {true, false}) {
+    for (const EstimateKey& key : estimateKeys()) {
+      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
+      if (text) {
+        row.text(column, keyText(document, key));
+      } else {
+        row.number(keyNumber(document, key),
+                   key.kind == ValueKind::Amount ? kAmountStyle : std::string_view());
+      }
+      ++column;
+    }
+  }
+  const CostResults& results = document.estimate.results;
+  for (const ResultField& field : resultFields()) {
+    switch (field.kind) {
+      case ResultKind::Amount:
+      case ResultKind::Rate:
+        // A rate the calculation did not use, or a tax line without a
+        // rate, is an empty cell.
+        if (resultFieldGiven(field, results)) {
+          row.number(results.*field.number,
+                     field.kind == ResultKind::Amount ? kAmountStyle : std::string_view());
+        } else {
+          row.empty();
+        }
+        ++column;
+        break;
+      case ResultKind::Item: {
+        const ItemResult& item = results.*field.item;
+        row.number(item.amount, kAmountStyle);
+        if (item.limitApplied) {
+          row.flag();
+        } else {
+          row.empty();
+        }
+        column += 2;
+        break;
+      }
+      case ResultKind::Choice:
+        break;  // no column
+    }
+  }
+  for (const EstimateKey& key : estimateKeys()) {
+    if (!key.optional) continue;
+    if (!keyGiven(document, key)) {
+      row.empty();
+    } else if (key.kind == ValueKind::Text || key.kind == ValueKind::Date) {
+      row.text(column, keyValueText(document, key));
+    } else {
+      row.number(keyNumber(document, key), {});
+    }
+    ++column;
+  }
+}
+
+// The cells of an estimate's row of 計算根拠.
+template <typename Out>
+void appendFormulaCells(RowCells<Out>& row, std::string_view source,
+                        const EstimateDocument& document) {
+  std::size_t column = 0;
+  row.text(column++, source);
+  row.text(column++, document.estimate.settings.projectName);
+  const CostResults& results = document.estimate.results;
+  for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Item) row.text(column++, (results.*field.item).formulaText);
+  }
+}
+
+// The columns of 結果: the source, the text keys, the number keys, each
+// result (an item's limit flag beside it), the optional keys last as in
+// the CSV records (dates as their text).
+std::vector<Column> resultsColumns(bool japanese) {
+  const auto name = [&](std::string_view english, std::string_view label) {
+    return std::string(japanese ? label : english);
+  };
+  std::vector<Column> columns;
+  columns.push_back({name(kSourceName, kSourceLabel), CellKind::Text});
+  for (const bool text : {true, false}) {
+    for (const EstimateKey& key : estimateKeys()) {
+      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
+      columns.push_back({name(key.name, key.label), key.kind == ValueKind::Text ? CellKind::Text
+                                                    : key.kind == ValueKind::Amount
+                                                        ? CellKind::Amount
+                                                        : CellKind::Number});
+    }
+  }
+  for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Choice) continue;
+    columns.push_back({name(field.name, field.label),
+                       field.kind == ResultKind::Rate ? CellKind::Number : CellKind::Amount});
+    if (field.kind == ResultKind::Item) {
+      columns.push_back({name(std::string(field.name) + std::string(kLimitNameSuffix),
+                              std::string(field.label) + std::string(kLimitLabelSuffix)),
+                         CellKind::Flag});
+    }
+  }
+  for (const EstimateKey& key : estimateKeys()) {
+    if (!key.optional) continue;
+    columns.push_back(
+        {name(key.name, key.label), key.kind == ValueKind::Text || key.kind == ValueKind::Date
+                                        ? CellKind::Text
+                                        : CellKind::Number});
+  }
+  return columns;
+}
+
+// The columns of 計算根拠: the source, the name and each item's formula.
+std::vector<Column> formulaColumns(bool japanese) {
+  const auto name = [&](std::string_view english, std::string_view label) {
+    return std::string(japanese ? label : english);
+  };
+  std::vector<Column> columns;
+  columns.push_back({name(kSourceName, kSourceLabel), CellKind::Text});
+  columns.push_back({name("projectName", "工事名称"), CellKind::Text});
+  for (const ResultField& field : resultFields()) {
+    if (field.kind == ResultKind::Item) {
+      columns.push_back({name(field.name, field.label), CellKind::Text});
+    }
+  }
+  return columns;
+}
+
+// One sheet's row in the rows of an estimate made on another thread: the
+// length of its cells (4 bytes, host order), then the cells.
+template <typename Make>
+void appendRecordRow(std::string& out, std::atomic<int>* widths, const Make& make) {
+  const std::size_t lengthAt = out.size();
+  out.append(sizeof(std::uint32_t), '\0');
+  RowCells<std::string> row{out, widths};
+  make(row);
+  const auto length = static_cast<std::uint32_t>(out.size() - lengthAt - sizeof(std::uint32_t));
+  std::memcpy(out.data() + lengthAt, &length, sizeof length);
 }
 
 void appendAll(std::string& out, std::initializer_list<std::string_view> pieces) {
@@ -199,7 +426,6 @@ struct ResultsWorkbook::State {
   bool beginRow(Sheet& sheet) {
     if (error != 0 || (sheet.row > kLastRow && !startPart(sheet))) return false;
     sheet.xml.append("<row>"sv);
-    sheet.gaps = 0;
     return true;
   }
 
@@ -209,51 +435,18 @@ struct ResultsWorkbook::State {
     if (sheet.xml.size >= kBlockSize) sendBlock(sheet);
   }
 
-  static void fillGaps(Sheet& sheet) {
-    for (; sheet.gaps > 0; --sheet.gaps) sheet.xml.append("<c/>"sv);
-  }
-
-  static void text(Sheet& sheet, std::size_t column, std::string_view value) {
-    if (value.empty()) {
-      ++sheet.gaps;
-      return;
+  // One sheet's row of a record that appendRows made, into the sheet.
+  // Returns what follows it.
+  std::string_view takeRecordRow(Sheet& sheet, std::string_view record) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, record.data(), sizeof length);
+    record.remove_prefix(sizeof length);
+    if (beginRow(sheet)) {
+      sheet.xml.append(record.substr(0, length));
+      endRow(sheet);
     }
-    fillGaps(sheet);
-    appendInlineString(sheet.xml, {}, value);
-    // No text is wider than its bytes, and none counts beyond the widest
-    // column: most texts need no measuring.
-    int& width = sheet.columns[column].width;
-    if (static_cast<int>(value.size()) > width && width < kMaxWidth) {
-      width = std::max(width, sjisWidth(value));
-    }
-  }
-
-  template <typename Number>
-  static void number(Sheet& sheet, Number value, std::string_view style) {
-    if (!std::isfinite(value)) {
-      ++sheet.gaps;
-      return;
-    }
-    fillGaps(sheet);
-    // Written in place: the number's text needs kMaxNumberText bytes and
-    // may store 8 beyond its end.
-    constexpr std::string_view kOpen = "<c";
-    constexpr std::string_view kValue = "><v>";
-    constexpr std::string_view kClose = "</v></c>";
-    char* const start = sheet.xml.room(kOpen.size() + style.size() + kValue.size() +
-                                       kMaxNumberText + 8 + kClose.size());
-    char* at = start;
-    const auto put = [&at](std::string_view text) {
-      if (text.empty()) return;  // an empty view may hold no pointer
-      std::memcpy(at, text.data(), text.size());
-      at += text.size();
-    };
-    put(kOpen);
-    put(style);
-    put(kValue);
-    at = writeNumber(at, value);
-    put(kClose);
-    sheet.xml.size += static_cast<std::size_t>(at - start);
+    record.remove_prefix(length);
+    return record;
   }
 
   // The sheet's XML before its rows: the frozen heading (and source and
@@ -280,7 +473,7 @@ struct ResultsWorkbook::State {
     head += "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><cols>";
     for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
       const Column& column = sheet.columns[i];
-      int width = std::max(column.width, sjisWidth(column.heading));
+      int width = std::max(sheet.widths[i].load(), sjisWidth(column.heading));
       if (column.kind == CellKind::Amount) width = std::max(width, kAmountWidth);
       const std::string index = std::to_string(i + 1);
       appendAll(head, {"<col min=\"", index, "\" max=\"", index, "\" width=\"",
@@ -338,56 +531,18 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
   s.path = path;
   s.deflater = std::make_unique<BlockDeflater>(BlockDeflater::workersForThisProcess());
 
-  const auto name = [&](std::string_view english, std::string_view japanese) {
-    return std::string(s.japanese ? japanese : english);
-  };
   s.results.name = "結果";
-  s.results.columns.push_back({name(kSourceName, kSourceLabel), CellKind::Text});
-  for (const bool text : {true, false}) {
-    for (const EstimateKey& key : estimateKeys()) {
-      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
-      s.results.columns.push_back(
-          {name(key.name, key.label), key.kind == ValueKind::Text     ? CellKind::Text
-                                      : key.kind == ValueKind::Amount ? CellKind::Amount
-                                                                      : CellKind::Number});
-    }
-  }
-  for (const ResultField& field : resultFields()) {
-    if (field.kind == ResultKind::Choice) continue;
-    s.results.columns.push_back({name(field.name, field.label), field.kind == ResultKind::Rate
-                                                                    ? CellKind::Number
-                                                                    : CellKind::Amount});
-    if (field.kind == ResultKind::Item) {
-      s.results.columns.push_back({name(std::string(field.name) + std::string(kLimitNameSuffix),
-                                        std::string(field.label) + std::string(kLimitLabelSuffix)),
-                                   CellKind::Flag});
-    }
-  }
-
-  // The optional keys last, as in the CSV records; dates as their text.
-  for (const EstimateKey& key : estimateKeys()) {
-    if (!key.optional) continue;
-    s.results.columns.push_back(
-        {name(key.name, key.label), key.kind == ValueKind::Text || key.kind == ValueKind::Date
-                                        ? CellKind::Text
-                                        : CellKind::Number});
-  }
-
+  s.results.columns = resultsColumns(s.japanese);
   s.formulas.name = "計算根拠";
-  s.formulas.columns.push_back({name(kSourceName, kSourceLabel), CellKind::Text});
-  s.formulas.columns.push_back({name("projectName", "工事名称"), CellKind::Text});
-  for (const ResultField& field : resultFields()) {
-    if (field.kind == ResultKind::Item) {
-      s.formulas.columns.push_back({name(field.name, field.label), CellKind::Text});
-    }
-  }
-
+  s.formulas.columns = formulaColumns(s.japanese);
   s.refusals.name = "読めなかった行";
-  s.refusals.columns.push_back({name(kSourceName, kSourceLabel), CellKind::Text});
-  s.refusals.columns.push_back({name(kReasonHeading[0], kReasonHeading[1]), CellKind::Text});
+  s.refusals.columns.push_back(
+      {std::string(s.japanese ? kSourceLabel : kSourceName), CellKind::Text});
+  s.refusals.columns.push_back({std::string(kReasonHeading[s.japanese ? 1 : 0]), CellKind::Text});
 
   // Every sheet from the start, in this order, whether or not it gets rows.
   for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) {
+    sheet->widths = std::make_unique<std::atomic<int>[]>(sheet->columns.size());
     sheet->xml = s.deflater->spare(kBlockCapacity);
     if (!s.startPart(*sheet)) {
       *error = failureReason(s.error);
@@ -400,84 +555,37 @@ bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
 
 void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument& document) {
   State& s = *state_;
-  Sheet& sheet = s.results;
-  if (!s.beginRow(sheet)) return;
-  std::size_t column = 0;
-  State::text(sheet, column++, source);
-  for (const bool text : {true, false}) {
-    for (const EstimateKey& key : estimateKeys()) {
-      if (key.optional || (key.kind == ValueKind::Text) != text) continue;
-      if (text) {
-        State::text(sheet, column++, keyText(document, key));
-      } else {
-        State::number(sheet, keyNumber(document, key),
-                      key.kind == ValueKind::Amount ? kAmountStyle : std::string_view());
-        ++column;
-      }
-    }
-  }
-  const CostResults& results = document.estimate.results;
-  for (const ResultField& field : resultFields()) {
-    switch (field.kind) {
-      case ResultKind::Amount:
-      case ResultKind::Rate:
-        // A rate the calculation did not use, or a tax line without a
-        // rate, is an empty cell.
-        if (resultFieldGiven(field, results)) {
-          State::number(sheet, results.*field.number,
-                        field.kind == ResultKind::Amount ? kAmountStyle : std::string_view());
-        } else {
-          ++sheet.gaps;
-        }
-        ++column;
-        break;
-      case ResultKind::Item: {
-        const ItemResult& item = results.*field.item;
-        State::number(sheet, item.amount, kAmountStyle);
-        if (item.limitApplied) {
-          State::fillGaps(sheet);
-          appendInlineString(sheet.xml, kFlagStyle, kFlagMark);
-        } else {
-          ++sheet.gaps;
-        }
-        column += 2;
-        break;
-      }
-      case ResultKind::Choice:
-        break;  // no column
-    }
-  }
-  for (const EstimateKey& key : estimateKeys()) {
-    if (!key.optional) continue;
-    if (!keyGiven(document, key)) {
-      ++sheet.gaps;
-    } else if (key.kind == ValueKind::Text || key.kind == ValueKind::Date) {
-      State::text(sheet, column, keyValueText(document, key));
-    } else {
-      State::number(sheet, keyNumber(document, key), {});
-    }
-    ++column;
-  }
-  s.endRow(sheet);
+  if (!s.beginRow(s.results)) return;
+  RowCells<BlockText> results{s.results.xml, s.results.widths.get()};
+  appendResultsCells(results, source, document);
+  s.endRow(s.results);
+  if (!s.beginRow(s.formulas)) return;
+  RowCells<BlockText> formulas{s.formulas.xml, s.formulas.widths.get()};
+  appendFormulaCells(formulas, source, document);
+  s.endRow(s.formulas);
+}
 
-  Sheet& formulas = s.formulas;
-  if (!s.beginRow(formulas)) return;
-  column = 0;
-  State::text(formulas, column++, source);
-  State::text(formulas, column++, document.estimate.settings.projectName);
-  for (const ResultField& field : resultFields()) {
-    if (field.kind == ResultKind::Item) {
-      State::text(formulas, column++, (results.*field.item).formulaText);
-    }
-  }
-  s.endRow(formulas);
+void ResultsWorkbook::appendRows(std::string& out, std::string_view source,
+                                 const EstimateDocument& document) const {
+  const State& s = *state_;
+  appendRecordRow(out, s.results.widths.get(),
+                  [&](RowCells<std::string>& row) { appendResultsCells(row, source, document); });
+  appendRecordRow(out, s.formulas.widths.get(),
+                  [&](RowCells<std::string>& row) { appendFormulaCells(row, source, document); });
+}
+
+void ResultsWorkbook::addRows(std::string_view rows) {
+  State& s = *state_;
+  // One estimate or more, as appendRows made them one after another.
+  while (!rows.empty()) rows = s.takeRecordRow(s.formulas, s.takeRecordRow(s.results, rows));
 }
 
 void ResultsWorkbook::addRefusal(std::string_view source, std::string_view reason) {
   State& s = *state_;
   if (!s.beginRow(s.refusals)) return;
-  State::text(s.refusals, 0, source);
-  State::text(s.refusals, 1, reason);
+  RowCells<BlockText> row{s.refusals.xml, s.refusals.widths.get()};
+  row.text(0, source);
+  row.text(1, reason);
   s.endRow(s.refusals);
 }
 

@@ -31,6 +31,14 @@ class ResultsWorkbook {
             std::string* error);
   // One calculated estimate in 結果 and 計算根拠.
   void addRecord(std::string_view source, const EstimateDocument& document);
+  // The same in two steps, so that the rows can be made on other threads:
+  // appendRows appends the estimate's rows to out (on any number of
+  // threads at once, beside addRows), addRows takes them (as appendRows
+  // made them, one estimate or more at a time, in input order) into the
+  // workbook. Either way the workbook's bytes are the same.
+  void appendRows(std::string& out, std::string_view source,
+                  const EstimateDocument& document) const;
+  void addRows(std::string_view rows);
   // One refused estimate (or unreadable file) in 読めなかった行.
   void addRefusal(std::string_view source, std::string_view reason);
   // Writes the workbook out; false with the reason when any step failed.
