@@ -90,8 +90,8 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
 }
 
 // The workbook at path, the temporary that the caller renames into place.
-// On several threads the rows are made by the workers that read and
-// calculate, and only taken in order here.
+// The rows are made and compressed by the workers that read and calculate,
+// and only taken in order here.
 int writeXlsxRecords(const CommandLine& line, const std::string& path, HeadingLanguage language,
                      bool* written, std::string* reason) {
   ResultsWorkbook workbook;
@@ -103,29 +103,22 @@ int writeXlsxRecords(const CommandLine& line, const std::string& path, HeadingLa
   const RefusalHandler refusal = [&](std::string_view source, const Refusal& why) {
     workbook.addRefusal(refusalPlace(source, why), refusalWords(why));
   };
-  const int jobs = line.jobs > 0 ? line.jobs : usableCpus();
-  if (jobs > 1) {
-    formatEachEstimate(
-        line.files, jobs,
-        [&](std::string& rows, std::string_view source, const EstimateDocument& document) {
-          workbook.appendRows(rows, source, document);
-        },
-        [&](std::string_view rows) {
-          workbook.addRows(rows);
-          if (const int signal = pendingEndingSignal()) endBySignal(signal);
-          return true;
-        },
-        &tally, refusal);
-  } else {
-    forEachEstimate(
-        line.files,
-        [&](std::string_view source, const EstimateDocument& document) {
-          workbook.addRecord(source, document);
-          if (const int signal = pendingEndingSignal()) endBySignal(signal);
-          return true;
-        },
-        &tally, refusal);
-  }
+  // The CSV inputs in the same pieces whatever the jobs, each compressed
+  // by the worker that made its rows.
+  formatEachEstimate(
+      line.files, line.jobs > 0 ? line.jobs : usableCpus(),
+      [&](std::string& rows, std::string_view source, const EstimateDocument& document) {
+        workbook.appendRows(rows, source, document);
+      },
+      [&](std::string_view rows) {
+        workbook.addRows(rows);
+        if (const int signal = pendingEndingSignal()) endBySignal(signal);
+        return true;
+      },
+      &tally, refusal,
+      [&](std::string& records, std::vector<std::size_t>& recordEnds) {
+        workbook.finishPiece(records, recordEnds);
+      });
   *written = workbook.close(reason);
   return inputExitStatus(tally, !*written);
 }

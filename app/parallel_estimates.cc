@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -34,6 +35,10 @@ constexpr std::size_t kFirstPieceSize = std::size_t{64} * 1024;
 // signal that ends the run then waits for no longer a write than on one
 // thread, where the output goes in blocks of this size.
 constexpr std::size_t kHandOverSize = std::size_t{64} * 1024;
+// A finisher is also called whenever this many bytes of records came since
+// its last call, so that records far larger than their rows (a workbook's
+// XML) are not held whole.
+constexpr std::size_t kFinishEvery = std::size_t{512} * 1024;
 
 // What one piece gave: its records, its refusals (as lines and as data),
 // and whether the input was refused in it (the rest of the input is then
@@ -52,8 +57,8 @@ struct PieceResult {
 // buffers kept). A record's source is "NAME:LINE"; a refusal names the
 // input and carries its row's line.
 void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::string_view name,
-               const EstimateFormatter& format, EstimateCsvPieces* firstReaders,
-               PieceResult* result) {
+               const EstimateFormatter& format, const PieceFinisher& finish,
+               EstimateCsvPieces* firstReaders, PieceResult* result) {
   result->records.clear();
   result->recordEnds.clear();
   result->refusals.clear();
@@ -64,6 +69,7 @@ void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::str
   source += ':';
   const std::size_t prefix = source.size();
   Refusal refusal;
+  std::size_t finished = 0;  // the records' size after the finisher's last call
   const auto onRow = [&](const CsvRow& row) {
     if (row.document == nullptr) {
       result->refusals += refusalLine(name, *row.refusal);
@@ -85,10 +91,15 @@ void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::str
     source.append(digits, end.ptr);
     format(result->records, source, *row.document);
     result->recordEnds.push_back(result->records.size());
+    if (finish && result->records.size() - finished >= kFinishEvery) {
+      finish(result->records, result->recordEnds);
+      finished = result->records.size();
+    }
   };
   const bool read = firstReaders != nullptr ? firstReaders->readFirst(piece, onRow, &result->error)
                                             : readers.readLater(piece, onRow, &result->error);
   result->inputRefused = !read;
+  if (finish && result->records.size() > finished) finish(result->records, result->recordEnds);
 }
 
 // A piece and what it gave, in a ring of them: the buffers of both are
@@ -106,8 +117,8 @@ struct PieceSlot {
 class PieceWorkers {
  public:
   PieceWorkers(int jobs, std::vector<PieceSlot>& slots, const EstimateCsvPieces& readers,
-               std::string_view name, const EstimateFormatter& format)
-      : slots_(slots), readers_(readers), name_(name), format_(format) {
+               std::string_view name, const EstimateFormatter& format, const PieceFinisher& finish)
+      : slots_(slots), readers_(readers), name_(name), format_(format), finish_(finish) {
     // The workers take no ending signal: it comes to the writing thread,
     // which lets it end the run between two writes. A fault's signal cannot
     // be held off.
@@ -167,7 +178,7 @@ class PieceWorkers {
       const long index = taken_++;
       PieceSlot& slot = slotOf(index);
       lock.unlock();
-      readPiece(readers_, slot.piece, name_, format_, nullptr, &slot.result);
+      readPiece(readers_, slot.piece, name_, format_, finish_, nullptr, &slot.result);
       lock.lock();
       slot.done = true;
       if (waiting_ == index) doneCame_.notify_one();
@@ -178,6 +189,7 @@ class PieceWorkers {
   const EstimateCsvPieces& readers_;
   const std::string_view name_;
   const EstimateFormatter& format_;
+  const PieceFinisher& finish_;
   std::mutex mutex_;
   std::condition_variable workCame_, doneCame_;
   long added_ = 0;     // pieces added, by index
@@ -189,13 +201,14 @@ class PieceWorkers {
 
 class ParallelReader {
  public:
-  ParallelReader(int jobs, const EstimateFormatter& format, const RecordsWriter& write,
-                 InputTally* tally, const RefusalHandler& onRefusal)
+  ParallelReader(int jobs, const EstimateFormatter& format, const PieceFinisher& finish,
+                 const RecordsWriter& write, InputTally* tally, const RefusalHandler& onRefusal)
       // Twice as many pieces under way as workers, and two more, so that a
       // worker that falls behind holds up no other while the caller waits
       // for its piece.
       : jobs_(jobs),
         format_(format),
+        finish_(finish),
         write_(write),
         tally_(tally),
         onRefusal_(onRefusal),
@@ -237,7 +250,7 @@ class ParallelReader {
     // The header's piece first, here: the others' readers need it.
     PieceSlot& first = slots_[0];
     if (cutter.next(kFirstPieceSize, &first.piece, &readError) == CsvCut::Piece) {
-      readPiece(readers, first.piece, name, format_, &readers, &first.result);
+      readPiece(readers, first.piece, name, format_, finish_, &readers, &first.result);
       take(first.result, &inputRefused, &inputError);
     } else {
       readFailed = true;
@@ -256,7 +269,7 @@ class ParallelReader {
           readFailed = cut == CsvCut::Failed;
           break;
         }
-        if (!workers) workers.emplace(jobs_, slots_, readers, name, format_);
+        if (!workers) workers.emplace(jobs_, slots_, readers, name, format_, finish_);
         workers->add(added++);
       }
       if (written == added) break;
@@ -304,6 +317,7 @@ class ParallelReader {
 
   const int jobs_;
   const EstimateFormatter& format_;
+  const PieceFinisher& finish_;
   const RecordsWriter& write_;
   InputTally* tally_;
   const RefusalHandler& onRefusal_;
@@ -324,8 +338,9 @@ int usableCpus() {
 
 void formatEachEstimate(const std::vector<std::string>& files, int jobs,
                         const EstimateFormatter& format, const RecordsWriter& write,
-                        InputTally* tally, const RefusalHandler& onRefusal) {
-  if (jobs <= 1) {
+                        InputTally* tally, const RefusalHandler& onRefusal,
+                        const PieceFinisher& finish) {
+  if (jobs <= 1 && !finish) {
     std::string records;
     forEachEstimate(
         files,
@@ -337,7 +352,7 @@ void formatEachEstimate(const std::vector<std::string>& files, int jobs,
         tally, onRefusal);
     return;
   }
-  ParallelReader reader(jobs, format, write, tally, onRefusal);
+  ParallelReader reader(std::max(jobs, 1), format, finish, write, tally, onRefusal);
   for (const std::string& file : files) {
     if (reader.stopped()) break;
     if (isCsvInputName(file)) {

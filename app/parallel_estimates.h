@@ -26,13 +26,25 @@ using EstimateFormatter = std::function<void(std::string& out, std::string_view 
 // stops the run as an EstimateHandler's false does.
 using RecordsWriter = std::function<bool(std::string_view records)>;
 
+// Called on the worker thread once every row of a CSV piece is formatted,
+// and whenever half a megabyte of records came since its last call, with
+// the piece's records so far and where each ends in them: it may replace
+// those that came since its last call (by fewer records, say their rows
+// compressed at once), and the records then go to the writer as it left
+// them. Where it is called depends only on the input and the records.
+using PieceFinisher =
+    std::function<void(std::string& records, std::vector<std::size_t>& recordEnds)>;
+
 // The CPUs the process may run on (its affinity), at least 1.
 int usableCpus();
 
 // forEachEstimate over `jobs` threads (1: forEachEstimate itself): each
 // estimate formatted by format, the records handed to write in input order,
 // each refusal on standard error before the records that follow it, and
-// to onRefusal when given (on the caller's thread, in input order).
+// to onRefusal when given (on the caller's thread, in input order). With
+// a finisher, CSV inputs are cut into the same pieces whatever the jobs
+// (one job: on one worker thread), and each piece finished by it.
 void formatEachEstimate(const std::vector<std::string>& files, int jobs,
                         const EstimateFormatter& format, const RecordsWriter& write,
-                        InputTally* tally, const RefusalHandler& onRefusal = {});
+                        InputTally* tally, const RefusalHandler& onRefusal = {},
+                        const PieceFinisher& finish = {});

@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # keihi calc --format xlsx over a generated CSV of estimates (1,000,000 by
 # default) beside the CSV records of the same estimates, each written to a
-# file (-o) in a private temporary directory, side by side in one run: the
-# CSV on one core, the workbook on one core and on CORES (the workbook
-# compresses on the CPUs it may use; 8 by default, its most): wall and user
-# time, peak resident memory and the output's size, with the ratios of the
-# times; then the same CSV with Japanese headings beside keys, read into
-# CSV records. The directory is removed afterwards. Figures only.
-# Usage: bench/run_xlsx_bench.sh [BUILD_DIR] [ROWS] [CORES]
+# file (-o) in a private temporary directory (in /dev/shm when that is a
+# tmpfs), on the same cores: one core against one core, and CORES (8 by
+# default) against CORES, both formats with their default --jobs (the CPUs
+# they may use). ROUNDS rounds, each running the four in turn, so that
+# each ratio is of two runs a moment apart on this shared machine: wall
+# and user time, peak resident memory and the output's size of each run,
+# the ratios of each round, the best of each, with the load average before
+# and after; the workbooks of one core and of CORES are checked to be the
+# same bytes. Then the peak memory for a hundredth and a tenth of the rows,
+# and the same CSV with Japanese headings beside keys, read into CSV
+# records. The directory is removed afterwards. Figures only.
+# Usage: bench/run_xlsx_bench.sh [BUILD_DIR] [ROWS] [CORES] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/built_lib.sh
 source bench/built_lib.sh
+# shellcheck source=bench/tmpfs_tmpdir.sh
+source bench/tmpfs_tmpdir.sh
 build=${1:-build}
 rows=${2:-1000000}
 cores=${3:-$(($(nproc) < 8 ? $(nproc) : 8))}
+rounds=${4:-3}
 keihi=$build/keihi
 require_built "$keihi"
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
@@ -24,9 +32,10 @@ trap 'rm -rf "$dir"' EXIT
 bench/generate_estimates.sh "$rows" >"$dir/keys.csv"
 bench/generate_estimates.sh "$rows" ja >"$dir/labels.csv"
 
-declare -A wall_of
+declare -A wall_of best_of
 # run NAME CPUS OUTPUT COMMAND...: wall time, user time, peak memory and
-# the output's size, pinned to the CPUs (a taskset list).
+# the output's size, pinned to the CPUs (a taskset list); the output is
+# kept as NAME.out for a comparison, then removed by the next run of NAME.
 run() {
   local name=$1 cpus=$2 output=$3
   shift 3
@@ -36,25 +45,43 @@ run() {
   end=$(date +%s.%N)
   read -r user kb <"$dir/time"
   wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-  printf '%-34s %8s s wall %8s s user %8.1f MB peak %10.1f MB out\n' "$name" "$wall" "$user" \
+  printf '  %-34s %7s s wall %7s s user %8.1f MB peak %8.1f MB out\n' "$name" "$wall" "$user" \
     "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
     "$(awk -v b="$(stat -c %s "$output")" 'BEGIN { print b / 1048576 }')"
   wall_of[$name]=$wall
-  rm -f "$output"
+  if [[ -z ${best_of[$name]:-} ]] || awk -v a="$wall" -v b="${best_of[$name]}" 'BEGIN { exit !(a < b) }'; then
+    best_of[$name]=$wall
+  fi
+  mv "$output" "$dir/$name.out"
 }
 
+ratio() { awk -v x="$1" -v c="$2" 'BEGIN { printf "%.2f", x / c }'; }
+
 many="0-$((cores - 1))"
-echo "$rows estimates ($(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)), output in $(df --output=fstype "$dir" | tail -n 1)"
-run "CSV records (-o), one core" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
-run "xlsx workbook (-o), $cores cores" "$many" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
-run "xlsx workbook (-o), one core" 0 "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
-for n in "$cores cores" "one core"; do
-  awk -v x="${wall_of[xlsx workbook (-o), $n]}" -v c="${wall_of[CSV records (-o), one core]}" -v n="$n" \
-    'BEGIN { printf "xlsx on %s / CSV on one core, wall time: %.2f\n", n, x / c }'
+echo "$rows estimates ($(nproc) CPUs), output in $(df --output=fstype "$dir" | tail -n 1); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round (load average $(cut -d' ' -f1 /proc/loadavg)):"
+  run "CSV, one core" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
+  run "xlsx, one core" 0 "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
+  run "CSV, $cores cores" "$many" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
+  run "xlsx, $cores cores" "$many" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
+  cmp -s "$dir/xlsx, one core.out" "$dir/xlsx, $cores cores.out" ||
+    echo "  the workbook on $cores cores differs from the one of one core!"
+  echo "  xlsx / CSV wall time: one core $(ratio "${wall_of[xlsx, one core]}" "${wall_of[CSV, one core]}"), $cores cores $(ratio "${wall_of[xlsx, $cores cores]}" "${wall_of[CSV, $cores cores]}")"
 done
+echo "best of $rounds rounds: one core xlsx ${best_of[xlsx, one core]} s / CSV ${best_of[CSV, one core]} s = $(ratio "${best_of[xlsx, one core]}" "${best_of[CSV, one core]}"); $cores cores xlsx ${best_of[xlsx, $cores cores]} s / CSV ${best_of[CSV, $cores cores]} s = $(ratio "${best_of[xlsx, $cores cores]}" "${best_of[CSV, $cores cores]}")"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Memory stays flat: the same workbook of a tenth and a hundredth of the rows.
+for part in 10 100; do
+  head -n $((rows / part + 1)) "$dir/keys.csv" >"$dir/part.csv"
+  echo "$((rows / part)) estimates:"
+  run "xlsx, one core, a ${part}th" 0 "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/part.csv"
+  run "xlsx, $cores cores, a ${part}th" "$many" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/part.csv"
+  run "CSV, $cores cores, a ${part}th" "$many" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/part.csv"
+done
+
+echo "Japanese headings beside keys, one core:"
+run "CSV in with keys" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
 run "CSV in with Japanese headings" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/labels.csv"
-awk -v j="${wall_of[CSV in with Japanese headings]}" -v c="${wall_of[CSV records (-o), one core]}" \
-  'BEGIN { printf "Japanese headings / keys wall time: %.2f\n", j / c }'
-# Memory stays flat: the same workbook of a hundredth of the rows.
-head -n $((rows / 100 + 1)) "$dir/keys.csv" >"$dir/small.csv"
-run "xlsx workbook, 1/100 of the rows" "$many" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/small.csv"
+echo "Japanese headings / keys wall time: $(ratio "${wall_of[CSV in with Japanese headings]}" "${wall_of[CSV in with keys]}")"

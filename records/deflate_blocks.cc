@@ -77,6 +77,19 @@ bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
   return true;
 }
 
+bool inflateBlock(std::string_view bytes, std::size_t size, std::string* data) {
+  auto state = std::make_unique<inflate_state>();
+  isal_inflate_init(state.get());
+  state->crc_flag = ISAL_DEFLATE;
+  data->resize(size);
+  state->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(bytes.data()));
+  state->avail_in = static_cast<std::uint32_t>(bytes.size());
+  state->next_out = reinterpret_cast<std::uint8_t*>(data->data());
+  state->avail_out = static_cast<std::uint32_t>(size);
+  const int status = isal_inflate(state.get());
+  return status == ISAL_DECOMP_OK && state->avail_in == 0 && state->total_out == size;
+}
+
 std::uint32_t combineCrc(std::uint32_t first, std::uint32_t second, std::uint64_t secondSize) {
   return static_cast<std::uint32_t>(
       crc32_combine64(first, second, static_cast<z_off64_t>(secondSize)));
@@ -168,6 +181,27 @@ void BlockDeflater::submit(BlockText data, DeflatedSink* sink) {
   finished_.wait(lock, [this] { return order_.size() < maxWaiting_; });
 }
 
+void BlockDeflater::submitDeflated(DeflatedBlock block, DeflatedSink* sink) {
+  if (threads_.empty()) {
+    sink->take(block);
+    return;
+  }
+  auto job = std::make_unique<Job>();
+  job->block = std::move(block);
+  job->sink = sink;
+  job->done = true;
+  std::unique_lock lock(mutex_);
+  order_.push_back(std::move(job));
+  // Nobody may be left to hand it over: the caller does, when no worker is.
+  if (!handing_) {
+    handing_ = true;
+    handOver(lock);
+    handing_ = false;
+  }
+  finished_.notify_all();
+  finished_.wait(lock, [this] { return order_.size() < maxWaiting_; });
+}
+
 void BlockDeflater::handOver(std::unique_lock<std::mutex>& lock) {
   while (!order_.empty() && order_.front()->done) {
     std::unique_ptr<Job> job = std::move(order_.front());
@@ -176,7 +210,7 @@ void BlockDeflater::handOver(std::unique_lock<std::mutex>& lock) {
     if (job->ok) job->sink->take(job->block);
     lock.lock();
     if (!job->ok) ok_ = false;
-    spares_.push_back(std::move(job->data));
+    if (job->data.capacity > 0) spares_.push_back(std::move(job->data));
   }
 }
 

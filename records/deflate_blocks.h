@@ -30,6 +30,10 @@ struct DeflatedBlock {
 // block of its stream when last. False when the compressor fails.
 bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block);
 
+// The data of a block deflateBlock made (not a last one), which was size
+// bytes; false when the bytes are no such block.
+bool inflateBlock(std::string_view bytes, std::size_t size, std::string* data);
+
 // Bytes to be compressed, in storage that is reused from block to block
 // (never zero-filled: only size bytes are set).
 struct BlockText {
@@ -76,6 +80,9 @@ class BlockDeflater {
 
   // Compresses data, a block that is not the last of its stream.
   void submit(BlockText data, DeflatedSink* sink);
+  // A block compressed already (elsewhere, by deflateBlock), handed to
+  // sink in its turn among those submitted.
+  void submitDeflated(DeflatedBlock block, DeflatedSink* sink);
   // An empty text for the next block, its storage that of one compressed
   // before when there is one.
   BlockText spare(std::size_t capacity);

@@ -27,9 +27,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Excel's last row, counted from 1: a sheet holds this many rows, its
-// header row among them.
-constexpr std::uint32_t kLastRow = 1048576;
 constexpr std::string_view kFlagMark = "✓";
 constexpr std::string_view kReasonHeading[] = {"reason", "理由"};
 // A column's width in characters: its widest text, plus a little room;
@@ -48,6 +45,11 @@ constexpr std::string_view kHeadingStyle = " s=\"1\"";
 constexpr std::string_view kAmountStyle = " s=\"2\"";
 constexpr std::string_view kFlagStyle = " s=\"3\"";
 constexpr std::size_t kMaxStyle = 16;
+
+// The first byte of the rows of an estimate (appendRows), and of the rows
+// of a piece of estimates already compressed (finishPiece).
+constexpr char kRowsTag = 'R';
+constexpr char kBlocksTag = 'Z';
 
 // Bold headings, amounts in the built-in #,##0 (number format 3), flags
 // centred.
@@ -351,6 +353,19 @@ std::vector<Column> formulaColumns(bool japanese) {
   return columns;
 }
 
+// A number into out as its bytes (host order), and back.
+template <typename Number>
+void putNumber(std::string& out, Number value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <typename Number>
+Number takeNumber(std::string_view& in) {
+  Number value{};
+  std::memcpy(&value, in.data(), sizeof value);
+  in.remove_prefix(sizeof value);
+  return value;
+}
+
 // One sheet's row in the rows of an estimate made on another thread: the
 // length of its cells (4 bytes, host order), then the cells.
 template <typename Make>
@@ -388,12 +403,14 @@ struct ResultsWorkbook::State {
   std::string tmpdir;
   bool japanese = true;
   bool open = false;
+  std::uint32_t lastRow = kExcelLastRow;
   int error = 0;
   std::vector<std::unique_ptr<Part>> parts;  // in the order of the zip
   Sheet results;
   Sheet formulas;
   Sheet refusals;
   std::unique_ptr<BlockDeflater> deflater;
+  bool compressionFailed = false;
 
   void sendBlock(Sheet& sheet) {
     if (sheet.xml.size == 0) return;
@@ -424,7 +441,7 @@ struct ResultsWorkbook::State {
 
   // Starts the next row of sheet, in a new part when the last is full.
   bool beginRow(Sheet& sheet) {
-    if (error != 0 || (sheet.row > kLastRow && !startPart(sheet))) return false;
+    if (error != 0 || (sheet.row > lastRow && !startPart(sheet))) return false;
     sheet.xml.append("<row>"sv);
     return true;
   }
@@ -438,15 +455,91 @@ struct ResultsWorkbook::State {
   // One sheet's row of a record that appendRows made, into the sheet.
   // Returns what follows it.
   std::string_view takeRecordRow(Sheet& sheet, std::string_view record) {
-    std::uint32_t length = 0;
-    std::memcpy(&length, record.data(), sizeof length);
-    record.remove_prefix(sizeof length);
+    const auto length = takeNumber<std::uint32_t>(record);
     if (beginRow(sheet)) {
       sheet.xml.append(record.substr(0, length));
       endRow(sheet);
     }
     record.remove_prefix(length);
     return record;
+  }
+
+  // One sheet's rows of a run that finishPiece compressed.
+  struct Run {
+    std::uint32_t rows = 0;
+    std::vector<DeflatedBlock> blocks;
+  };
+
+  // The rows of a run that finishPiece compressed, each sheet's blocks
+  // handed on as they are, after the rows before them, when all the rows
+  // fit in the sheets' parts; else (the run reaches the last row) made XML
+  // again and taken row by row, each estimate's 結果 row then its 計算根拠
+  // row, as appendRows' are. Returns what follows the run.
+  std::string_view takeRun(std::string_view record) {
+    Run runs[2];
+    Sheet* sheets[2] = {&results, &formulas};
+    bool fit = true;
+    for (int i = 0; i < 2; ++i) {
+      runs[i].rows = takeNumber<std::uint32_t>(record);
+      runs[i].blocks.resize(takeNumber<std::uint32_t>(record));
+      for (DeflatedBlock& block : runs[i].blocks) {
+        block.crc = takeNumber<std::uint32_t>(record);
+        block.size = takeNumber<std::uint64_t>(record);
+        const auto length = takeNumber<std::uint64_t>(record);
+        block.bytes = record.substr(0, length);
+        record.remove_prefix(length);
+      }
+      fit = fit && sheets[i]->row + runs[i].rows - 1 <= lastRow;
+    }
+    if (error == 0) takeRun(runs, fit);
+    return record;
+  }
+
+  void takeRun(Run (&runs)[2], bool fit) {
+    Sheet* sheets[2] = {&results, &formulas};
+    if (fit) {
+      for (int i = 0; i < 2; ++i) {
+        sendBlock(*sheets[i]);
+        sheets[i]->row += runs[i].rows;
+        for (DeflatedBlock& block : runs[i].blocks) {
+          deflater->submitDeflated(std::move(block), sheets[i]->parts.back());
+        }
+      }
+      return;
+    }
+    std::string xml[2];
+    for (int i = 0; i < 2; ++i) {
+      for (const DeflatedBlock& block : runs[i].blocks) {
+        std::string data;
+        if (!inflateBlock(block.bytes, block.size, &data)) {
+          compressionFailed = true;
+          return;
+        }
+        xml[i] += data;
+      }
+    }
+    std::string_view rest[2] = {xml[0], xml[1]};
+    for (std::uint32_t row = 0; row < runs[0].rows; ++row) {
+      for (int i = 0; i < 2; ++i) {
+        if (!takeRow(*sheets[i], rest[i])) return;
+      }
+    }
+  }
+
+  // The first row of xml (<row>cells</row>...) into sheet, as appendRows'
+  // would be; false when there is none or the sheet takes no more.
+  bool takeRow(Sheet& sheet, std::string_view& xml) {
+    constexpr std::string_view kOpen = "<row>";
+    constexpr std::string_view kClose = "</row>";
+    // Cells hold no markup of their own (their texts are escaped).
+    const std::size_t end = xml.find(kClose);
+    if (!xml.starts_with(kOpen) || end == std::string_view::npos || !beginRow(sheet)) {
+      return false;
+    }
+    sheet.xml.append(xml.substr(kOpen.size(), end - kOpen.size()));
+    endRow(sheet);
+    xml.remove_prefix(end + kClose.size());
+    return true;
   }
 
   // The sheet's XML before its rows: the frozen heading (and source and
@@ -523,9 +616,10 @@ ResultsWorkbook::ResultsWorkbook() = default;
 ResultsWorkbook::~ResultsWorkbook() = default;
 
 bool ResultsWorkbook::open(const std::string& path, const std::string& tmpdir,
-                           HeadingLanguage language, std::string* error) {
+                           HeadingLanguage language, std::string* error, std::uint32_t lastRow) {
   state_ = std::make_unique<State>();
   State& s = *state_;
+  s.lastRow = std::max<std::uint32_t>(lastRow, 2);
   s.japanese = language == HeadingLanguage::Japanese;
   s.tmpdir = tmpdir;
   s.path = path;
@@ -568,16 +662,80 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
 void ResultsWorkbook::appendRows(std::string& out, std::string_view source,
                                  const EstimateDocument& document) const {
   const State& s = *state_;
+  out.push_back(kRowsTag);
   appendRecordRow(out, s.results.widths.get(),
                   [&](RowCells<std::string>& row) { appendResultsCells(row, source, document); });
   appendRecordRow(out, s.formulas.widths.get(),
                   [&](RowCells<std::string>& row) { appendFormulaCells(row, source, document); });
 }
 
+void ResultsWorkbook::finishPiece(std::string& records,
+                                  std::vector<std::size_t>& recordEnds) const {
+  // The rows since the last call: the records after the last compressed.
+  std::size_t first = recordEnds.size();
+  const auto startOf = [&](std::size_t i) { return i == 0 ? 0 : recordEnds[i - 1]; };
+  while (first > 0 && records[startOf(first - 1)] == kRowsTag) --first;
+  if (first == recordEnds.size()) return;
+  const std::size_t start = startOf(first);
+  // Each sheet's rows in turn, cut into blocks as a sheet's are.
+  thread_local BlockText xml;
+  std::string piece(1, kBlocksTag);
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    std::string blocks;
+    std::uint32_t rows = 0;
+    std::uint32_t count = 0;
+    const auto compress = [&] {
+      DeflatedBlock block;
+      if (!deflateBlock(xml.view(), false, &block)) return false;
+      putNumber(blocks, block.crc);
+      putNumber(blocks, block.size);
+      putNumber(blocks, static_cast<std::uint64_t>(block.bytes.size()));
+      blocks += block.bytes;
+      ++count;
+      xml.size = 0;
+      return true;
+    };
+    xml.size = 0;
+    for (std::size_t i = first; i < recordEnds.size(); ++i) {
+      std::string_view record =
+          std::string_view(records).substr(startOf(i) + 1, recordEnds[i] - startOf(i) - 1);
+      if (sheet == 1) {
+        const auto before = takeNumber<std::uint32_t>(record);  // the 結果 row's cells
+        record.remove_prefix(before);
+      }
+      const auto length = takeNumber<std::uint32_t>(record);
+      xml.append("<row>"sv);
+      xml.append(record.substr(0, length));
+      xml.append("</row>"sv);
+      ++rows;
+      // Should the compressor fail, the rows go on as they were.
+      if (xml.size >= kBlockSize && !compress()) return;
+    }
+    if (xml.size > 0 && !compress()) return;
+    putNumber(piece, rows);
+    putNumber(piece, count);
+    piece += blocks;
+  }
+  records.resize(start);
+  records += piece;
+  recordEnds.resize(first);
+  recordEnds.push_back(records.size());
+}
+
 void ResultsWorkbook::addRows(std::string_view rows) {
   State& s = *state_;
-  // One estimate or more, as appendRows made them one after another.
-  while (!rows.empty()) rows = s.takeRecordRow(s.formulas, s.takeRecordRow(s.results, rows));
+  // One record or more, one after another.
+  while (!rows.empty()) {
+    const char tag = rows.front();
+    rows.remove_prefix(1);
+    if (tag == kRowsTag) {
+      rows = s.takeRecordRow(s.formulas, s.takeRecordRow(s.results, rows));
+    } else if (tag == kBlocksTag) {
+      rows = s.takeRun(rows);
+    } else {
+      return;
+    }
+  }
 }
 
 void ResultsWorkbook::addRefusal(std::string_view source, std::string_view reason) {
@@ -597,7 +755,7 @@ bool ResultsWorkbook::close(std::string* error) {
   if (!s.open) return false;
   s.open = false;
   for (Sheet* sheet : {&s.results, &s.formulas, &s.refusals}) s.sendBlock(*sheet);
-  bool compressed = s.deflater->finish();
+  bool compressed = s.deflater->finish() && !s.compressionFailed;
   s.deflater.reset();
   int writeError = s.error;
   for (const auto& part : s.parts) {

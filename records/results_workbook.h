@@ -15,20 +15,28 @@
 // name and a number, "結果 (2)".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "estimate_file/estimate_document.h"
 #include "records/results_csv.h"
+
+// Excel's last row, counted from 1: a sheet holds this many rows, its
+// header row among them.
+inline constexpr std::uint32_t kExcelLastRow = 1048576;
 
 class ResultsWorkbook {
  public:
   // Starts the workbook at path (created or truncated; the caller renames
   // it into place), with its temporary files in tmpdir (unnamed, gone with
-  // the process); false with the reason when they cannot be made.
+  // the process); false with the reason when they cannot be made. A sheet
+  // goes on in the next after lastRow rows (Excel's, unless a test wants
+  // a few).
   bool open(const std::string& path, const std::string& tmpdir, HeadingLanguage language,
-            std::string* error);
+            std::string* error, std::uint32_t lastRow = kExcelLastRow);
   // One calculated estimate in 結果 and 計算根拠.
   void addRecord(std::string_view source, const EstimateDocument& document);
   // The same in two steps, so that the rows can be made on other threads:
@@ -38,6 +46,12 @@ class ResultsWorkbook {
   // workbook. Either way the workbook's bytes are the same.
   void appendRows(std::string& out, std::string_view source,
                   const EstimateDocument& document) const;
+  // The rows that appendRows appended to records (each ending where
+  // recordEnds says) since the last call, compressed at once on the thread
+  // that made them: one record for addRows in their stead. The blocks of a
+  // run of rows end with it, so a workbook's bytes depend on where the
+  // calls come, not on the thread.
+  void finishPiece(std::string& records, std::vector<std::size_t>& recordEnds) const;
   void addRows(std::string_view rows);
   // One refused estimate (or unreadable file) in 読めなかった行.
   void addRefusal(std::string_view source, std::string_view reason);

@@ -37,6 +37,35 @@ if ! "$python" "$reader" book.xlsx records.csv json.out book.out.err 2>reader.er
   fail "the workbook read back: $(cat reader.err)"
 fi
 
+# Many estimates, made and compressed on several threads: the same
+# workbook byte for byte whatever --jobs (pieces of the input, runs of rows
+# within them), the same refusals and status; and read back, the figures of
+# the CSV records. Refused rows and a row of every kind of text among them.
+awk 'BEGIN {
+  print "projectName,directCost,baseCategory,transportCategory,safetyCategory,environmentCategory,temporaryWorksCost"
+  for (i = 1; i <= 8000; i++) {
+    direct = int(1000 * 10 ^ ((i * 7919 % 6500) / 1000))
+    if (i % 997 == 0) direct = 5
+    name = (i % 3 == 0) ? "\"工区 " i ", <推進> & 東\"" : "koji" i
+    if (i % 1013 == 0) name = "\"two\nlines\""
+    printf "%s,%d,%d,%d,%d,%d,%d\n", name, direct, 1 + i % 3, 1 + int(i / 3) % 3, 1 + i % 2, 1 + int(i / 7) % 3, i * 37 % 90000
+  }
+}' >many.csv
+run_args one.out /dev/null calc --jobs 1 --format xlsx -o one.xlsx many.csv small.toml sheet.csv
+one=$RC
+for jobs in 2 3 8; do
+  run_args many.out /dev/null calc --jobs "$jobs" --format xlsx -o many.xlsx many.csv small.toml sheet.csv
+  expect_status "xlsx with --jobs $jobs" "$one"
+  cmp -s one.xlsx many.xlsx || fail "xlsx with --jobs $jobs: the workbook differs ($(cmp one.xlsx many.xlsx 2>&1))"
+  expect_same "refusals with --jobs $jobs" "$(cat one.out.err)" "$(cat many.out.err)"
+done
+run_args many.csv.out /dev/null calc --header en -o many-records.csv many.csv
+run_args many.json /dev/null calc --format json many.csv
+run_args many.out /dev/null calc --jobs 8 --format xlsx --header en -o many.xlsx many.csv
+if ! "$python" "$reader" many.xlsx many-records.csv many.json many.out.err 2>reader.err; then
+  fail "the workbook of many estimates read back: $(cat reader.err)"
+fi
+
 # Japanese headings unless told otherwise, as the CSV's --header ja.
 run_args ja.out /dev/null calc --format xlsx -o ja.xlsx sheet.csv
 run_args ja.csv /dev/null calc --header ja sheet.csv
