@@ -54,8 +54,8 @@ for round in 1 2; do
   done
   awk -v one="${wall_of[jobs 1]}" -v many="${wall_of[jobs $jobs]}" \
     -v onec="${wall_of[jobs 1 --combine]}" -v manyc="${wall_of[jobs $jobs --combine]}" \
-    -v j="$jobs" -v rows="$rows" 'BEGIN {
-    printf "round %d: --jobs %d on %d cores %.2fx --jobs 1 on one (%.2f ms a report); with --combine %.2fx\n", '"$round"', j, j, one / many, 1000 * many / rows, onec / manyc
-    printf "         the combined PDF on one core: %.3f s beside %.3f s for its pages'"'"' own PDFs (%.2f of their sum)\n", onec - one, one, (onec - one) / one }'
+    -v j="$jobs" -v rows="$rows" -v round="$round" 'BEGIN {
+    printf "round %d: --jobs %d on %d cores %.2fx --jobs 1 on one (%.2f ms a report); with --combine %.2fx\n", round, j, j, one / many, 1000 * many / rows, onec / manyc
+    printf "         what --combine adds: %.3f s on one core, %.2f of the reports'"'"' own PDFs there; %.3f s on %d cores\n", onec - one, (onec - one) / one, manyc - many, j }'
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
