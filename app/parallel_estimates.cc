@@ -25,9 +25,11 @@
 
 namespace {
 
-// Large enough that a piece's handing over costs little beside its rows,
-// small enough that every worker has pieces on a file of a few megabytes.
-constexpr std::size_t kPieceSize = std::size_t{256} * 1024;
+// Large enough that a piece's handing over costs little beside its
+// thousand rows or more, small enough that the ring's buffers stay in the
+// processor's cache and every worker has pieces on a file of a megabyte
+// (larger pieces were no faster, and took twice the memory).
+constexpr std::size_t kPieceSize = std::size_t{64} * 1024;
 // The header's piece, read before the workers start: small, so that they
 // start soon.
 constexpr std::size_t kFirstPieceSize = std::size_t{64} * 1024;

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # keihi calc --jobs N over a generated CSV (2,000,000 estimates by default),
 # CSV in and out, on N cores (taskset), beside --jobs 1 on one core and mawk
-# printing one product per row on one core, in the same run: wall times,
-# peak memory and the ratios. The output is checked to be the same bytes
-# as --jobs 1's. Figures only; nothing fails on a time.
-# Usage: bench/run_calc_jobs_bench.sh [BUILD_DIR] [ROWS] [JOBS]
+# printing one product per row on one core, in turn in each round: wall
+# times, peak memory, the load average and the ratios, then the ratios of
+# the best times of all rounds (the machine is shared: a round that another
+# program slowed says little). The output goes to tmpfs (/dev/shm) where
+# there is one, so that the figure is the program's and not the disk's (a
+# few gigabytes written in seconds wait for the disk once the kernel's dirty
+# pages are full), and is removed after each run; its SHA-256 is checked to
+# be that of --jobs 1's. Figures only; nothing fails on a time.
+# Usage: bench/run_calc_jobs_bench.sh [BUILD_DIR] [ROWS] [JOBS] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/built_lib.sh
@@ -12,9 +17,12 @@ source bench/built_lib.sh
 build=${1:-build}
 rows=${2:-2000000}
 jobs=${3:-8}
+rounds=${4:-2}
 keihi=$build/keihi
 require_built "$keihi"
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+# shellcheck source=bench/tmpfs_tmpdir.sh
+source bench/tmpfs_tmpdir.sh
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -30,7 +38,7 @@ awk -v rows="$rows" 'BEGIN {
   }
 }' >"$dir/estimates.csv"
 
-declare -A wall_of
+declare -A wall_of best_of sum_of
 # run NAME CORES COMMAND...: wall time and peak memory on the given cores.
 run() {
   local name=$1 cores=$2
@@ -40,17 +48,23 @@ run() {
   taskset -c "$cores" /usr/bin/time -f '%M' -o "$dir/$name.time" "$@" >"$dir/$name.out"
   end=$(date +%s.%N)
   wall_of[$name]=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+  best_of[$name]=$(awk -v b="${best_of[$name]:-}" -v w="${wall_of[$name]}" 'BEGIN { print (b == "" || w < b) ? w : b }')
+  sum_of[$name]=$(sha256sum <"$dir/$name.out" | cut -d' ' -f1)
+  rm -f "$dir/$name.out"
   printf '%-16s cores %-5s %8s s wall %8.1f MB peak\n' "$name" "$cores" "${wall_of[$name]}" \
     "$(awk -v k="$(cat "$dir/$name.time")" 'BEGIN { print k / 1024 }')"
 }
 
 last=$((jobs - 1))
-echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes; load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
-for round in 1 2; do
+echo "$rows estimates, $(stat -c %s "$dir/estimates.csv") bytes in $dir; load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) CPUs"
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round: load average $(cut -d' ' -f1-3 /proc/loadavg)"
   run mawk 0 mawk -F, '{print $0 "," $2 * 1.1}' "$dir/estimates.csv"
   run "jobs 1" 0 "$keihi" calc --jobs 1 "$dir/estimates.csv"
   run "jobs $jobs" "0-$last" "$keihi" calc --jobs "$jobs" "$dir/estimates.csv"
-  cmp -s "$dir/jobs 1.out" "$dir/jobs $jobs.out" || echo "the output of --jobs $jobs differs from --jobs 1's!"
+  [[ ${sum_of[jobs 1]} == "${sum_of[jobs $jobs]}" ]] || echo "the output of --jobs $jobs differs from --jobs 1's!"
   awk -v one="${wall_of[jobs 1]}" -v many="${wall_of[jobs $jobs]}" -v m="${wall_of[mawk]}" -v j="$jobs" 'BEGIN {
     printf "round: --jobs %d on %d cores is %.2fx --jobs 1 on one core, %.2fx mawk on one core\n", j, j, one / many, m / many }'
 done
+awk -v one="${best_of[jobs 1]}" -v many="${best_of[jobs $jobs]}" -v m="${best_of[mawk]}" -v j="$jobs" -v r="$rounds" 'BEGIN {
+  printf "best of %d rounds: --jobs %d %.3f s, --jobs 1 %.3f s, mawk %.3f s: %.2fx --jobs 1, %.2fx mawk\n", r, j, many, one, m, one / many, m / many }'
