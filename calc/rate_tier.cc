@@ -2,16 +2,44 @@
 
 #include <cmath>
 
-// Built twice on x86-64 for the baseline, the copy for the processor chosen
-// once at start. GCC only: clang names the copies otherwise and wants the
-// attribute on every declaration; its builds (the fuzzers) floor as before.
-// Not under ThreadSanitizer: the chooser runs while the program is being
-// loaded, before the sanitizer's runtime that its instrumentation calls.
-#if defined(__x86_64__) && !defined(__SSE4_1__) && defined(__GNUC__) && !defined(__clang__) && \
-    !defined(__SANITIZE_THREAD__)
-#define KEIHI_FLOOR_CLONES [[gnu::target_clones("sse4.1", "default")]]
-#else
-#define KEIHI_FLOOR_CLONES
-#endif
+// On x86-64 built for the baseline, two copies, and the one for this
+// processor chosen at the first floor by one question to the processor
+// (cpuid), not at start: libgcc's chooser of function copies asks it a dozen
+// at every start, microseconds each under virtualisation, where most runs
+// calculate nothing. The choice is the same fact in every thread, so a
+// relaxed store of it, made perhaps by several at once, is all the memo
+// needs.
+#if defined(__x86_64__) && !defined(__SSE4_1__) && defined(__GNUC__)
+#include <cpuid.h>
 
-KEIHI_FLOOR_CLONES double floorToWhole(double x) { return std::floor(x); }
+#include <atomic>
+
+namespace {
+
+using Floor = double (*)(double);
+
+double floorBaseline(double x) { return std::floor(x); }
+
+[[gnu::target("sse4.1")]] double floorSse41(double x) { return std::floor(x); }
+
+double chooseFloor(double x);
+
+std::atomic<Floor> floorCopy{chooseFloor};
+
+bool hasSse41() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSE4_1) != 0;
+}
+
+double chooseFloor(double x) {
+  const Floor chosen = hasSse41() ? floorSse41 : floorBaseline;
+  floorCopy.store(chosen, std::memory_order_relaxed);
+  return chosen(x);
+}
+
+}  // namespace
+
+double floorToWhole(double x) { return floorCopy.load(std::memory_order_relaxed)(x); }
+#else
+double floorToWhole(double x) { return std::floor(x); }
+#endif
