@@ -148,7 +148,11 @@ TerminalConsole::TerminalConsole() : screen_(std::make_unique<Screen>()) {}
 TerminalConsole::~TerminalConsole() { close(); }
 
 bool TerminalConsole::start(std::string* error) {
-  std::setlocale(LC_ALL, "");
+  // Wide characters are the only part of the locale that ncurses and the
+  // console use: the character type from the user's locale (the program has
+  // set it already; a caller that has not gets it here), else C.UTF-8. No
+  // other category is loaded, which would cost a start a dozen files.
+  if (std::strcmp(std::setlocale(LC_CTYPE, nullptr), "C") == 0) std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
       std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
     *error = "no UTF-8 locale (C.UTF-8) for the terminal";
