@@ -455,19 +455,20 @@ std::vector<std::string_view> commandWords() {
 int runCommandLine(int argc, char* argv[], ServeRunner runServe) {
   CommandLine line;
   UsageError error;
-  // The help and the usage errors speak the user's language; whatever runs
-  // after them, the program's own.
-  useUserLanguage();
-  if (!parseCommandLine(argc, argv, &line, &error)) {
-    writeAll(stderr, "keihi: " + error.problem + "\n");
-    writeAll(stderr, translate(error.usage));
-    return 2;
-  }
-  if (line.command == Command::Help) {
+  // The help and the usage errors speak the user's language: the line is
+  // read again in it for their texts. Whatever else runs speaks the
+  // program's own, and its start looks for no catalog.
+  useProgramLanguage();
+  if (!parseCommandLine(argc, argv, &line, &error) || line.command == Command::Help) {
+    useUserLanguage();
+    if (!parseCommandLine(argc, argv, &line, &error)) {
+      writeAll(stderr, "keihi: " + error.problem + "\n");
+      writeAll(stderr, translate(error.usage));
+      return 2;
+    }
     writeAll(stdout, helpPageText(*line.helpPage));
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  useProgramLanguage();
   switch (line.command) {
     case Command::Help:
       break;
