@@ -23,7 +23,7 @@ test_packages=(
   # libfccp-dev and mawk: the CSV readers and the awk bench/ measures beside.
   libcsv-dev libfccp-dev mawk
   clang libclang-rt-14-dev clang-format clang-tidy
-  tmux poppler-utils procps time libseccomp-dev python3-openpyxl unzip
+  tmux strace poppler-utils procps time libseccomp-dev python3-openpyxl unzip
   "${package_packages[@]}" bash-completion man-db
   python3 chromium chromium-driver python3-selenium
 )

@@ -52,32 +52,53 @@ void closeLiveConsole() {
   if (liveConsole != nullptr) liveConsole->close();
 }
 
-// Noted by the handler of SIGWINCH, which also wakes the wait for a key;
-// acted on there, where curses may be called.
+// Noted by the handlers of SIGWINCH and SIGTSTP, which also wake the wait
+// for a key; acted on there, where curses may be called.
 volatile std::sig_atomic_t resizeNoted = 0;
+volatile std::sig_atomic_t suspendNoted = 0;
+// Set by SIGCONT: the program has been stopped and continued since it was
+// cleared.
+volatile std::sig_atomic_t continuedNoted = 0;
 
 void noteResize(int /*signal*/) {
   resizeNoted = 1;
   wakeFromSignal();
 }
 
-// The console's own handler of a resize, set before ncurses starts (which
-// then sets none of its own for it), so that a resize wakes the wait.
-// Ctrl-Z stays ncurses' own: its handler gives the terminal back, stops and
-// draws the screen again on resume; the wait then simply goes on.
+void noteSuspend(int /*signal*/) {
+  suspendNoted = 1;
+  wakeFromSignal();
+}
+
+void noteContinue(int /*signal*/) { continuedNoted = 1; }
+
+// The console's own handlers of a resize and of Ctrl-Z, set once before
+// ncurses starts, which then sets none of its own for them. Left to
+// ncurses, Ctrl-Z's handler was set aside and put back around every update
+// of the screen (two signal actions each time). A SIGTSTP that the caller
+// ignores or handles stays so, as ncurses would leave it.
 struct ConsoleSignals {
   bool on = false;
+  bool suspends = false;
   struct sigaction previousResize {};
+  struct sigaction previousSuspend {};
+  struct sigaction previousContinue {};
 };
 ConsoleSignals consoleSignals;
 
 void catchConsoleSignals() {
   if (consoleSignals.on) return;
   struct sigaction action {};
-  action.sa_handler = noteResize;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
+  action.sa_handler = noteResize;
   sigaction(SIGWINCH, &action, &consoleSignals.previousResize);
+  action.sa_handler = noteSuspend;
+  sigaction(SIGTSTP, &action, &consoleSignals.previousSuspend);
+  consoleSignals.suspends = consoleSignals.previousSuspend.sa_handler == SIG_DFL;
+  if (!consoleSignals.suspends) sigaction(SIGTSTP, &consoleSignals.previousSuspend, nullptr);
+  action.sa_handler = noteContinue;
+  if (consoleSignals.suspends) sigaction(SIGCONT, &action, &consoleSignals.previousContinue);
   consoleSignals.on = true;
 }
 
@@ -85,6 +106,29 @@ void releaseConsoleSignals() {
   if (!consoleSignals.on) return;
   consoleSignals.on = false;
   sigaction(SIGWINCH, &consoleSignals.previousResize, nullptr);
+  if (!consoleSignals.suspends) return;
+  sigaction(SIGTSTP, &consoleSignals.previousSuspend, nullptr);
+  sigaction(SIGCONT, &consoleSignals.previousContinue, nullptr);
+  // A Ctrl-Z that came after the last wait for a key stops the program now.
+  if (std::exchange(suspendNoted, 0) != 0) raise(SIGTSTP);
+}
+
+// Stops the program by SIGTSTP's own action; returns once it is continued.
+// Not when it has been stopped and continued already since `continuedNoted`
+// was cleared: a Ctrl-Z stops the whole job at once, and where the program
+// is not its first process (a script that runs it) the shell may take the
+// terminal back before the program has given it back; the program is then
+// stopped by its next change of the terminal's modes (SIGTTOU), and fg has
+// continued it already.
+void stopBySuspend() {
+  if (continuedNoted != 0) return;
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
 }
 
 // Blocks until the terminal has input or a handler wrote to the wake pipe;
@@ -378,6 +422,7 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
   using Clock = std::chrono::steady_clock;
   EscapeDecoder& escapes = screen_->escapes;
   for (;;) {
+    if (std::exchange(suspendNoted, 0) != 0) suspend();
     present();
     // What ncurses holds or the terminal has sent, without waiting.
     wint_t input = 0;
@@ -398,7 +443,7 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
         }
         wait = static_cast<int>(left.count());
       }
-      if (resizeNoted == 0 && pendingEndingSignal() == 0) {
+      if (resizeNoted == 0 && suspendNoted == 0 && pendingEndingSignal() == 0) {
         waitForInputOrSignal(wait);
       }
       continue;
@@ -445,6 +490,22 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
         return {Key::Read::Pressed, KeyKind::Refused};
     }
   }
+}
+
+void TerminalConsole::suspend() {
+  // What ncurses' own handler of Ctrl-Z does, here where curses may be
+  // called: the terminal given back as endwin leaves it, the stop; on
+  // resume what was typed meanwhile dropped, the shell's modes as they are
+  // now kept for the end, and the whole screen drawn again in the
+  // program's modes. Those are ncurses' own record, never read back from
+  // the terminal here: by now the shell may have put its own modes there.
+  continuedNoted = 0;
+  endwin();
+  stopBySuspend();
+  flushinp();
+  screen_->escapes = {};
+  def_shell_mode();
+  doupdate();
 }
 
 void TerminalConsole::followResize() {

@@ -12,11 +12,12 @@
 // the last row used. Every signal that would end the program (ending_signals.h)
 // restores the terminal the same way and then ends the program by the same
 // signal, so a calling shell sees how it ended. Ctrl-Z suspends and a resume
-// draws the screen again (ncurses' own handling). Ctrl-D on an empty line
-// ends the input, and so does Ctrl-D while the window is too small. A
-// terminal that does not know its size is taken to be as large as LINES and
-// COLUMNS say, or 80x25. Escape strings that are no key are dropped whole
-// (terminal_escapes.h).
+// draws the screen again, as ncurses' own handler would, but from the wait
+// for a key; no signal's action changes as the console draws and waits. Ctrl-D
+// on an empty line ends the input, and so does Ctrl-D while the window is
+// too small. A terminal that does not know its size is taken to be as large
+// as LINES and COLUMNS say, or 80x25. Escape strings that are no key are
+// dropped whole (terminal_escapes.h).
 #pragma once
 
 #include <array>
@@ -73,6 +74,9 @@ class TerminalConsole : public Console {
   // After SIGWINCH or KEY_RESIZE: the new size taken, the screen drawn again.
   void followResize();
   void showSizeNotice();
+  // After Ctrl-Z: the terminal given back, the program stopped; on resume
+  // the screen drawn again.
+  void suspend();
 
   // The next key, from a function key's text first, then the terminal;
   // handles resizes and signals on the way.

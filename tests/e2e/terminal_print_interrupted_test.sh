@@ -36,7 +36,9 @@ for attempt in 1 2 3; do
   expect_road_printed "attempt $attempt" "$name"
 done
 
-# Ctrl-Z suspends the program and fg resumes it where it was.
+# Ctrl-Z suspends the program and fg resumes it where it was, twice: the
+# shell has the terminal with its own modes and flags while the program is
+# stopped, and the second Ctrl-Z is taken as the first was.
 rm -rf "${rundir:?}"/*
 start_keihi
 answer N
@@ -44,9 +46,18 @@ wait_prompt "$MENU_PROMPT"
 type_text "2"
 wait_for "${MENU_PROMPT}2"
 menu=$(marked_screen)
-suspend_to_shell "$(keihi_pid)"
-press "fg" Enter
-wait_until "the menu drawn again on resume" same_screen "$menu"
+for round in 1 2; do
+  suspend_to_shell "$(keihi_pid)"
+  rm -f "$work/stty.stopped"
+  press "stty -g >$work/stty.stopped" Enter
+  wait_until "the shell's modes, round $round" test -s "$work/stty.stopped"
+  [[ "$(cat "$work/stty.stopped")" == "$(cat "$work/stty.before")" ]] ||
+    fail "round $round: modes while stopped: $(cat "$work/stty.stopped"), the shell's: $(cat "$work/stty.before")"
+  [[ "$(terminal_flags)" == "$(cat "$work/flags.before")" ]] ||
+    fail "round $round: flags while stopped: $(terminal_flags), the shell's: $(cat "$work/flags.before")"
+  press "fg" Enter
+  wait_until "the menu drawn again on resume, round $round" same_screen "$menu"
+done
 press Enter
 wait_prompt "$DIRECT_COST_PROMPT"
 answer 12000000
