@@ -26,8 +26,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The report's font, which no library names (fontconfig finds it at run time).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# The report's font, which no library names (fontconfig finds it at run time),
+# and the libraries of the workbooks, ISA-L and zlib, which the program loads
+# by name at the first workbook (records/deflate_library.h), so that
+# dpkg-shlibdeps does not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, libisal2, zlib1g")
 # The ja_JP.UTF-8 locale, whose era table writes and reads the cover sheet's
 # dates (令和8年12月21日): built already in locales-all, generated from
 # locales by locale-gen. Without it keihi still runs, with dates as 2026年12月21日.

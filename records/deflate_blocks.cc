@@ -1,13 +1,12 @@
 #include "records/deflate_blocks.h"
 
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 #include <pthread.h>
 #include <sched.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
+
+#include "records/deflate_library.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ struct Compressor {
   isal_zstream stream{};
   std::unique_ptr<std::uint8_t[]> levelMemory =
       std::make_unique_for_overwrite<std::uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
-  Compressor() { isal_deflate_init(&stream); }
+  explicit Compressor(const DeflateLibrary& library) { library.initStream(&stream); }
 };
 
 }  // namespace
@@ -40,16 +39,18 @@ void BlockText::grow(std::size_t n) {
 }
 
 bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
-  thread_local Compressor compressor;
+  const DeflateLibrary* library = deflateLibrary();
+  if (library == nullptr) return false;
+  thread_local Compressor compressor(*library);
   isal_zstream& z = compressor.stream;
-  isal_deflate_reset(&z);
+  library->resetStream(&z);
   z.level = kLevel;
   z.level_buf = compressor.levelMemory.get();
   z.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
   z.gzip_flag = IGZIP_DEFLATE;
   z.flush = last ? NO_FLUSH : SYNC_FLUSH;
   z.end_of_stream = last ? 1 : 0;
-  block->crc = crc32_gzip_refl(0, reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+  block->crc = library->crc32(0, reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
   block->size = data.size();
   // Room for data that does not compress, and for the block headers and
   // the flush marker; more is made when it is not enough.
@@ -62,7 +63,7 @@ bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
     z.next_out = reinterpret_cast<std::uint8_t*>(block->bytes.data() + done);
     z.avail_out = static_cast<std::uint32_t>(block->bytes.size() - done);
     const std::uint32_t roomBefore = z.avail_out;
-    if (isal_deflate(&z) != COMP_OK) return false;
+    if (library->deflateStream(&z) != COMP_OK) return false;
     done = block->bytes.size() - z.avail_out;
     // A flushed block is complete once every byte is in and the stream
     // waits for a new block; a last one once the stream is ended.
@@ -78,21 +79,26 @@ bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
 }
 
 bool inflateBlock(std::string_view bytes, std::size_t size, std::string* data) {
+  const DeflateLibrary* library = deflateLibrary();
+  if (library == nullptr) return false;
   auto state = std::make_unique<inflate_state>();
-  isal_inflate_init(state.get());
+  library->initInflate(state.get());
   state->crc_flag = ISAL_DEFLATE;
   data->resize(size);
   state->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(bytes.data()));
   state->avail_in = static_cast<std::uint32_t>(bytes.size());
   state->next_out = reinterpret_cast<std::uint8_t*>(data->data());
   state->avail_out = static_cast<std::uint32_t>(size);
-  const int status = isal_inflate(state.get());
+  const int status = library->inflateStream(state.get());
   return status == ISAL_DECOMP_OK && state->avail_in == 0 && state->total_out == size;
 }
 
 std::uint32_t combineCrc(std::uint32_t first, std::uint32_t second, std::uint64_t secondSize) {
+  // Only blocks deflated by the library come here, so it is loaded.
+  const DeflateLibrary* library = deflateLibrary();
+  if (library == nullptr) return 0;
   return static_cast<std::uint32_t>(
-      crc32_combine64(first, second, static_cast<z_off64_t>(secondSize)));
+      library->crc32Combine(first, second, static_cast<z_off64_t>(secondSize)));
 }
 
 int BlockDeflater::workersForThisProcess() {

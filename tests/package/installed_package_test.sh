@@ -2,9 +2,9 @@
 # The Debian package, unpacked into a root of this test's own (dpkg -x) and
 # used as installed: no file writable by others, the program's own files
 # where it finds them from its installed place (also through a symlink),
-# calc and print on an estimate, the help in Japanese and in English, the
-# manual pages, the completion, and the screens in a terminal to their
-# first prompt.
+# calc (CSV and a workbook) and print on an estimate, the help in Japanese
+# and in English, the manual pages, the completion, and the screens in a
+# terminal to their first prompt.
 # Usage: tests/package/installed_package_test.sh PACKAGE.deb|FOLDER
 # (a FOLDER holding one keihi_*.deb, as scripts/package.sh leaves it).
 set -uo pipefail
@@ -61,6 +61,8 @@ check "keihi --version says the package's version $version" \
   test "$("$keihi" --version)" = "keihi $version"
 check "the package depends on the report's font" \
   bash -c 'dpkg-deb -f "$1" Depends | grep -q "fonts-ipafont-gothic"' _ "$deb"
+check "the package depends on the workbooks' libraries, which the program loads by name" \
+  bash -c 'dpkg-deb -f "$1" Depends | grep -qE "(^|, )libisal2(,|$)" && dpkg-deb -f "$1" Depends | grep -qE "(^|, )zlib1g(,|$)"' _ "$deb"
 check "the package recommends the locales of the era dates" \
   bash -c 'dpkg-deb -f "$1" Recommends | grep -qx "locales-all | locales"' _ "$deb"
 
@@ -75,6 +77,11 @@ check "the first record is the estimate file's" \
   bash -c '[[ $1 == "$2/open-cut.toml,市道１号線 第２工区,1,1,2,2,12000000,"* ]]' _ "$(sed -n 2p <<<"$calc")" "$examples"
 check "the last record is the CSV's second row" \
   bash -c '[[ $1 == "$2/estimates.csv:3,推進工事,1,2,2,2,35000000,"* ]]' _ "$(sed -n 4p <<<"$calc")" "$examples"
+# A workbook of the same: its libraries come by name, as installed.
+(cd "$work/out" && "$keihi" calc --format xlsx -o examples.xlsx "$examples/estimates.csv")
+status=$?
+check "keihi calc --format xlsx on the CSV ends with 0" test "$status" -eq 0
+check "the workbook is a whole zip file" unzip -tqq "$work/out/examples.xlsx"
 cp "$examples/open-cut.toml" "$work/estimate.toml"
 
 # print, by the program and by a symlink to it in a folder of its own: the
