@@ -5,6 +5,12 @@
 #include "platform/text/sjis.h"
 #include "platform/text/utf8.h"
 
+std::string Cell::text() const {
+  std::string utf8;
+  if (character != 0) appendUtf8(utf8, character);
+  return utf8;
+}
+
 CellGrid::CellGrid(int rows, int columns)
     : columns_(columns), cells_(rows, std::vector<Cell>(columns)), changed_(rows, true) {}
 
@@ -16,21 +22,26 @@ void CellGrid::clear() {
 
 void CellGrid::write(std::string_view text, int color) {
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
     const char32_t cp = nextCodePoint(text, pos);
     if (cp == U'\n') {
       newLine();
     } else if (cp == kInvalidCodePoint) {
-      put("?", 1, color);
+      put(U'?', 1, color);
     } else if (isControlCharacter(cp)) {
-      put("?", sjisWidth(cp), color);
+      put(U'?', sjisWidth(cp), color);
     } else {
-      put(text.substr(start, pos - start), sjisWidth(cp), color);
+      put(cp, sjisWidth(cp), color);
     }
   }
 }
 
 GridPosition CellGrid::put(std::string_view character, int width, int color) {
+  std::size_t pos = 0;
+  const char32_t cp = character.empty() ? U'?' : nextCodePoint(character, pos);
+  return put(cp == kInvalidCodePoint ? U'?' : cp, width, color);
+}
+
+GridPosition CellGrid::put(char32_t character, int width, int color) {
   width = std::clamp(width, 1, 2);
   if (cursor_.column + width > columns_) {
     // A two-column character at the last column leaves that cell blank.
@@ -43,8 +54,8 @@ GridPosition CellGrid::put(std::string_view character, int width, int color) {
   const GridPosition at = cursor_;
   for (int column = at.column; column < at.column + width; ++column) breakWide(at.row, column);
   auto& row = cells_[at.row];
-  row[at.column] = Cell{std::string(character), width, color};
-  if (width == 2) row[at.column + 1] = Cell{"", 0, color};
+  row[at.column] = Cell{character, width, color};
+  if (width == 2) row[at.column + 1] = Cell{0, 0, color};
   changed_[at.row] = true;
   cursor_.column += width;
   return at;
@@ -65,8 +76,8 @@ std::string CellGrid::rowText(int row) const {
   std::string text;
   std::size_t used = 0;
   for (const Cell& cell : cells_[row]) {
-    text += cell.text;
-    if (cell.text != " " || cell.color != Cell::kNoColor) used = text.size();
+    if (cell.character != 0) appendUtf8(text, cell.character);
+    if (!cell.blank()) used = text.size();
   }
   // Trailing blanks go, whether cleared or written as spaces.
   while (used > 0 && text[used - 1] == ' ') --used;
@@ -77,7 +88,7 @@ std::string CellGrid::rowText(int row) const {
 int CellGrid::lastUsedRow() const {
   for (int row = rowCount() - 1; row >= 0; --row) {
     for (const Cell& cell : cells_[row]) {
-      if (cell.text != " " || cell.color != Cell::kNoColor) return row;
+      if (!cell.blank()) return row;
     }
   }
   return -1;
@@ -101,7 +112,7 @@ void CellGrid::advanceRow() {
 
 void CellGrid::blank(int row, int column) {
   Cell& cell = cells_[row][column];
-  if (cell.text == " " && cell.width == 1 && cell.color == Cell::kNoColor) return;
+  if (cell.blank() && cell.width == 1) return;
   cell = Cell{};
   changed_[row] = true;
 }

@@ -23,12 +23,18 @@ inline bool operator==(const GridPosition& a, const GridPosition& b) {
   return a.row == b.row && a.column == b.column;
 }
 
+// A plain value, so that a grid is made, cleared and scrolled without
+// allocating.
 struct Cell {
   static constexpr int kNoColor = -1;  // cleared, never written
 
-  std::string text = " ";  // one character; empty on the right half of a wide one
-  int width = 1;           // 2 on the left half of a two-column character, 0 on its right half
-  int color = kNoColor;    // colour code of the write
+  char32_t character = U' ';  // one character; 0 on the right half of a wide one
+  int width = 1;              // 2 on the left half of a two-column character, 0 on its right half
+  int color = kNoColor;       // colour code of the write
+
+  bool blank() const { return character == U' ' && color == kNoColor; }
+  // The character as UTF-8; empty on the right half of a wide one.
+  std::string text() const;
 };
 
 class CellGrid {
@@ -46,8 +52,10 @@ class CellGrid {
   // in the columns they count, so nothing written can act on the terminal.
   void write(std::string_view text, int color);
 
-  // One character (its UTF-8 text) of width 1 or 2 at the cursor, wrapping and
-  // scrolling first when it does not fit; returns the cell it went to.
+  // One character of width 1 or 2 at the cursor, wrapping and scrolling
+  // first when it does not fit; returns the cell it went to. The text form
+  // takes its first character ("?" for none or an ill-formed one).
+  GridPosition put(char32_t character, int width, int color);
   GridPosition put(std::string_view character, int width, int color);
 
   // The start of the next row, scrolling at the bottom.

@@ -141,12 +141,6 @@ void waitForInputOrSignal(int milliseconds) {
   }
 }
 
-wchar_t firstCharacter(const std::string& text) {
-  std::size_t pos = 0;
-  const char32_t cp = text.empty() ? U'?' : nextCodePoint(text, pos);
-  return cp == kInvalidCodePoint ? L'?' : static_cast<wchar_t>(cp);
-}
-
 // Whether the terminal on standard input has gone (hung up or closed).
 bool inputClosed() {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -585,7 +579,7 @@ void TerminalConsole::drawRow(int row) {
   for (int column = 0; column < kColumns; ++column) {
     const Cell& cell = grid_.cell(row, column);
     if (cell.width == 0) continue;  // drawn with its left half
-    if (cell.text == " " && cell.color == Cell::kNoColor) continue;
+    if (cell.blank()) continue;
     attr_t attributes = A_NORMAL;
     short pair = 0;
     if (cell.color != Cell::kNoColor) {
@@ -593,7 +587,7 @@ void TerminalConsole::drawRow(int row) {
       if (cell.color & 8) attributes |= A_REVERSE;
       if (cell.color & 16) attributes |= A_BLINK;
     }
-    wchar_t shown[2] = {firstCharacter(cell.text), L'\0'};
+    wchar_t shown[2] = {static_cast<wchar_t>(cell.character), L'\0'};
     int shownWidth = wcwidth(shown[0]);
     if (shownWidth < 1 || shownWidth > cell.width) shown[0] = L'?', shownWidth = 1;
     cchar_t character;

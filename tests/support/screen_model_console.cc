@@ -67,7 +67,7 @@ std::string ScreenModelConsole::row(int n) const {
   const int last = lastWritten(n);
   for (int column = 0; column <= last; ++column) {
     const Cell& cell = grid_.cell(n - 1, column);
-    text += cell.color == kUnwritten ? std::string(" ") : cell.text;
+    text += cell.color == kUnwritten ? std::string(" ") : cell.text();
   }
   return text;
 }
@@ -102,7 +102,7 @@ std::vector<ColouredText> ScreenModelConsole::colourRuns(int row) const {
   for (int column = 0; column <= last; ++column) {
     const Cell& cell = grid_.cell(row - 1, column);
     if (runs.empty() || runs.back().colour != cell.color) runs.push_back({"", cell.color});
-    runs.back().text += cell.color == kUnwritten ? std::string(" ") : cell.text;
+    runs.back().text += cell.color == kUnwritten ? std::string(" ") : cell.text();
   }
   return runs;
 }

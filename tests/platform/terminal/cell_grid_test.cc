@@ -34,7 +34,7 @@ TEST(CellGrid, KeepsBothHalvesOfAWideCharacterInItsColour) {
   CellGrid g = grid();
   g.write("a", 3);
   g.write("漢", 11);
-  EXPECT_EQ(g.cell(0, 1).text, "漢");
+  EXPECT_EQ(g.cell(0, 1).text(), "漢");
   EXPECT_EQ(g.cell(0, 1).width, 2);
   EXPECT_EQ(g.cell(0, 2).width, 0);
   EXPECT_EQ(g.cell(0, 2).color, 11);
@@ -62,7 +62,7 @@ TEST(CellGrid, AWideCharacterAtTheLastColumnWrapsWhole) {
   CellGrid g = grid();
   g.write(std::string(79, '-') + "漢字", 3);
   EXPECT_EQ(g.rowText(0), std::string(79, '-'));
-  EXPECT_EQ(g.cell(0, 79).text, " ");
+  EXPECT_EQ(g.cell(0, 79).text(), " ");
   EXPECT_EQ(g.cell(0, 79).color, Cell::kNoColor);
   EXPECT_EQ(g.rowText(1), "漢字");
   EXPECT_EQ(g.cursor(), (GridPosition{1, 4}));

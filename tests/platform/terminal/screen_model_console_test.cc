@@ -260,9 +260,10 @@ TEST(ScreenModelConsole, ShowsTheCellsTheTerminalShows) {
       for (int column = 0; column < ScreenModelConsole::kColumns; ++column) {
         const Cell& want = terminal.cell(row, column);
         const Cell& got = shown.cell(row, column);
-        EXPECT_TRUE(got.text == want.text && got.width == want.width && got.color == want.color)
-            << "row " << row + 1 << " column " << column + 1 << ": \"" << got.text << "\" "
-            << got.width << " " << got.color << " against \"" << want.text << "\" " << want.width
+        EXPECT_TRUE(got.character == want.character && got.width == want.width &&
+                    got.color == want.color)
+            << "row " << row + 1 << " column " << column + 1 << ": \"" << got.text() << "\" "
+            << got.width << " " << got.color << " against \"" << want.text() << "\" " << want.width
             << " " << want.color;
       }
     }
