@@ -6,8 +6,9 @@
 #  - start-up to the complete settings screen on a pty (keihi_pty_driver),
 #    each beside a bare `true` started the same way;
 #  - on a pty under strace: the writes before the first complete screen,
-#    the signal actions set by then, and the wake-ups (poll calls) of one
-#    second of waiting for a key.
+#    the signal actions set by then, the wake-ups (poll calls) of one
+#    second of waiting for a key, and the signal actions set over a session
+#    of several screens after it.
 # Figures only; nothing fails on a time.
 # Usage: bench/run_quiet_bench.sh BUILD_DIR BEFORE_BUILD_DIR [RUNS]
 set -euo pipefail
@@ -83,12 +84,29 @@ for which in "$build" "$before"; do
   settled=$(grep -c 'poll' "$trace")
   sleep 1
   idle=$(($(grep -c 'poll' "$trace") - settled))
+  # A session of updates: a category (prompt, settings drawn again), the
+  # input menu, an amount (prompt, menu drawn again), each answer read
+  # before the next is typed (one more wait for a key each time).
+  blocking() { grep -Ec 'poll\(\[.*\], [0-9]+, -1' "$trace"; }
+  for answer in 2 3 N 2 12000000; do
+    for keys in "-l $answer" Enter; do
+      before=$(blocking)
+      # shellcheck disable=SC2086 # the literal flag and the keys as words
+      tmux -L "$server" send-keys -t 0 $keys
+      until (($(blocking) > before)); do sleep 0.05; done
+    done
+  done
   tmux -L "$server" send-keys -t 0 C-d
   until grep -q '+++ exited' "$trace"; do sleep 0.05; done
   awk -v which="$which" -v idle="$idle" '
     /poll\(\[.*\], [0-9]+, (-1|[1-9])/ && !polled { polled = 1 }
     /write\(1,/ && !polled { writes++ }
     /rt_sigaction\(/ && !polled { actions++ }
-    END { printf "%s: %d writes to the first screen, %d signal actions set by then, %d wake-ups (poll) in one second of waiting\n",
-      which, writes, actions, idle }' "$trace"
+    /poll\(\[.*\], [0-9]+, -1/ { waits++; last = NR }
+    /rt_sigaction\(/ && polled { at[++later] = NR }
+    /write\(1,/ && polled { updates++ }
+    END {
+      for (i = 1; i <= later; i++) if (at[i] < last) during++
+      printf "%s: %d writes to the first screen, %d signal actions set by then, %d wake-ups (poll) in one second of waiting; then %d signal actions over a session of %d writes and %d waits for a key\n",
+        which, writes, actions, idle, during, updates, waits }' "$trace"
 done
