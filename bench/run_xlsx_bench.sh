@@ -11,8 +11,9 @@
 # and after; the workbooks of one core and of CORES are checked to be the
 # same bytes. Then the peak memory for a hundredth and a tenth of the rows,
 # and the same CSV with Japanese headings beside keys, read into CSV
-# records. The directory is removed afterwards. Figures only.
-# Usage: bench/run_xlsx_bench.sh [BUILD_DIR] [ROWS] [CORES] [ROUNDS]
+# records. The directory is removed afterwards. Figures only. The cores
+# are FIRST (0 by default) and those after it.
+# Usage: bench/run_xlsx_bench.sh [BUILD_DIR] [ROWS] [CORES] [ROUNDS] [FIRST]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=bench/built_lib.sh
@@ -23,6 +24,7 @@ build=${1:-build}
 rows=${2:-1000000}
 cores=${3:-$(($(nproc) < 8 ? $(nproc) : 8))}
 rounds=${4:-3}
+first=${5:-0}
 keihi=$build/keihi
 require_built "$keihi"
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
@@ -57,12 +59,13 @@ run() {
 
 ratio() { awk -v x="$1" -v c="$2" 'BEGIN { printf "%.2f", x / c }'; }
 
-many="0-$((cores - 1))"
+one=$first
+many="$first-$((first + cores - 1))"
 echo "$rows estimates ($(nproc) CPUs), output in $(df --output=fstype "$dir" | tail -n 1); load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round (load average $(cut -d' ' -f1 /proc/loadavg)):"
-  run "CSV, one core" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
-  run "xlsx, one core" 0 "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
+  run "CSV, one core" "$one" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
+  run "xlsx, one core" "$one" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
   run "CSV, $cores cores" "$many" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
   run "xlsx, $cores cores" "$many" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/keys.csv"
   cmp -s "$dir/xlsx, one core.out" "$dir/xlsx, $cores cores.out" ||
@@ -76,12 +79,12 @@ echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 for part in 10 100; do
   head -n $((rows / part + 1)) "$dir/keys.csv" >"$dir/part.csv"
   echo "$((rows / part)) estimates:"
-  run "xlsx, one core, a ${part}th" 0 "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/part.csv"
+  run "xlsx, one core, a ${part}th" "$one" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/part.csv"
   run "xlsx, $cores cores, a ${part}th" "$many" "$dir/out.xlsx" "$keihi" calc --format xlsx -o "$dir/out.xlsx" "$dir/part.csv"
   run "CSV, $cores cores, a ${part}th" "$many" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/part.csv"
 done
 
 echo "Japanese headings beside keys, one core:"
-run "CSV in with keys" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
-run "CSV in with Japanese headings" 0 "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/labels.csv"
+run "CSV in with keys" "$one" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/keys.csv"
+run "CSV in with Japanese headings" "$one" "$dir/out.csv" "$keihi" calc -o "$dir/out.csv" "$dir/labels.csv"
 echo "Japanese headings / keys wall time: $(ratio "${wall_of[CSV in with Japanese headings]}" "${wall_of[CSV in with keys]}")"
