@@ -1,13 +1,20 @@
 #include "platform/printing/pdf_report.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fcfreetype.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/system/new_file.h"
@@ -190,6 +197,160 @@ void drawRules(cairo_t* cr, const PdfPageGrid& grid, const GridLine& line, doubl
   }
 }
 
+class ThreadFonts;
+
+// The FreeType libraries and faces the threads opened, and their fonts:
+// never closed, as cairo's caches may hold fonts over them past a thread's
+// end (and letting go of a cairo font as a thread ends would take cairo's
+// locks while the thread is being torn down).
+struct OpenedFaces {
+  std::mutex mutex;
+  std::vector<FT_Library> libraries;
+  std::vector<FT_Face> faces;
+  std::vector<std::unique_ptr<ThreadFonts>> fonts;
+};
+
+OpenedFaces& openedFaces() {
+  static auto* opened = new OpenedFaces;
+  return *opened;
+}
+
+// Each thread's own cairo fonts of the report's font. cairo shares one
+// FreeType face, and one cairo font, among every thread that draws a font
+// from the same file, under a lock each: every new glyph of a PDF reads
+// the font's tables under it. A font of a face of the thread's own draws
+// the same bytes with no lock to wait for.
+class ThreadFonts {
+ public:
+  ThreadFonts() = default;
+  ThreadFonts(const ThreadFonts&) = delete;
+  ThreadFonts& operator=(const ThreadFonts&) = delete;
+
+  // The calling thread's, kept for the program's life.
+  static ThreadFonts& ofThisThread() {
+    thread_local ThreadFonts* mine = nullptr;
+    if (mine == nullptr) {
+      OpenedFaces& opened = openedFaces();
+      const std::lock_guard lock(opened.mutex);
+      mine = opened.fonts.emplace_back(std::make_unique<ThreadFonts>()).get();
+    }
+    return *mine;
+  }
+
+  // The thread's own font for pango's, or nullptr to draw with pango's.
+  cairo_scaled_font_t* fontFor(PangoFont* font) {
+    if (!PANGO_IS_FC_FONT(font) || !PANGO_IS_CAIRO_FONT(font)) return nullptr;
+    cairo_scaled_font_t* pangos = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    if (pangos == nullptr) return nullptr;
+    if (const auto found = fonts_.find(pangos); found != fonts_.end()) return found->second;
+    cairo_scaled_font_t* own = ownFont(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), pangos);
+    cairo_scaled_font_reference(pangos);
+    fonts_.emplace(pangos, own);
+    return own;
+  }
+
+ private:
+  cairo_scaled_font_t* ownFont(FcPattern* pattern, cairo_scaled_font_t* pangos) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    FT_Face face = ownFace(reinterpret_cast<const char*>(file), index);
+    if (face == nullptr) return nullptr;
+    // The same pattern, so the same options, over the thread's own face.
+    FcPattern* mine = FcPatternDuplicate(pattern);
+    FcPatternDel(mine, FC_FT_FACE);
+    FcPatternAddFTFace(mine, FC_FT_FACE, face);
+    cairo_font_face_t* fontFace = cairo_ft_font_face_create_for_pattern(mine);
+    FcPatternDestroy(mine);
+    cairo_matrix_t fontMatrix;
+    cairo_matrix_t ctm;
+    cairo_scaled_font_get_font_matrix(pangos, &fontMatrix);
+    cairo_scaled_font_get_ctm(pangos, &ctm);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_scaled_font_get_font_options(pangos, options);
+    cairo_scaled_font_t* own = cairo_scaled_font_create(fontFace, &fontMatrix, &ctm, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(fontFace);
+    if (cairo_scaled_font_status(own) != CAIRO_STATUS_SUCCESS) {
+      cairo_scaled_font_destroy(own);
+      return nullptr;
+    }
+    return own;
+  }
+
+  FT_Face ownFace(const std::string& file, int index) {
+    const auto key = std::make_pair(file, index);
+    if (const auto found = faces_.find(key); found != faces_.end()) return found->second;
+    OpenedFaces& opened = openedFaces();
+    const std::lock_guard lock(opened.mutex);
+    if (library_ == nullptr) {
+      if (FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
+        return nullptr;
+      }
+      opened.libraries.push_back(library_);
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file.c_str(), index, &face) != 0) face = nullptr;
+    if (face != nullptr) opened.faces.push_back(face);
+    faces_.emplace(key, face);
+    return face;
+  }
+
+  FT_Library library_ = nullptr;
+  std::map<std::pair<std::string, int>, FT_Face> faces_;
+  std::map<cairo_scaled_font_t*, cairo_scaled_font_t*> fonts_;  // pango's, the thread's own
+};
+
+// The glyphs of one item as pango's cairo renderer sets them (each at its
+// advance and offset, the clusters tying them to their text), in the
+// thread's own font; false when it has none, or a glyph is no glyph of
+// the font, and pango is to draw them.
+bool showInOwnFont(cairo_t* cr, const char* text, const PangoItem& item,
+                   const PangoGlyphString& glyphs) {
+  if (!isFontFamily(item.analysis.font, kFontFamily)) return false;
+  cairo_scaled_font_t* font = ThreadFonts::ofThisThread().fontFor(item.analysis.font);
+  if (font == nullptr) return false;
+  double baseX = 0;
+  double baseY = 0;
+  cairo_get_current_point(cr, &baseX, &baseY);
+  std::vector<cairo_glyph_t> shown;
+  std::vector<cairo_text_cluster_t> clusters;
+  int x = 0;
+  for (int i = 0; i < glyphs.num_glyphs; ++i) {
+    const PangoGlyphInfo& glyph = glyphs.glyphs[i];
+    if ((glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
+    const int cluster = glyphs.log_clusters[i];
+    if (i == 0 || glyphs.log_clusters[i - 1] != cluster) {
+      int next = item.length;
+      for (int j = i + 1; j < glyphs.num_glyphs; ++j) {
+        if (glyphs.log_clusters[j] != cluster) {
+          next = glyphs.log_clusters[j];
+          break;
+        }
+      }
+      clusters.push_back({next - cluster, 0});
+    }
+    if (glyph.glyph != PANGO_GLYPH_EMPTY) {
+      const double y = glyph.geometry.y_offset == 0
+                           ? baseY
+                           : baseY + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE;
+      shown.push_back(
+          {glyph.glyph, baseX + static_cast<double>(x + glyph.geometry.x_offset) / PANGO_SCALE, y});
+      ++clusters.back().num_glyphs;
+    }
+    x += glyph.geometry.width;
+  }
+  cairo_save(cr);
+  cairo_set_scaled_font(cr, font);
+  cairo_show_text_glyphs(cr, text + item.offset, item.length, shown.data(),
+                         static_cast<int>(shown.size()), clusters.data(),
+                         static_cast<int>(clusters.size()), cairo_text_cluster_flags_t{});
+  cairo_restore(cr);
+  return true;
+}
+
 // Shapes the text and sets every glyph cluster at its own column: the
 // advances of whatever font pango picks are replaced by the grid's.
 void drawText(cairo_t* cr, PangoContext* context, const PdfPageGrid& grid, const GridLine& line,
@@ -226,6 +387,7 @@ void drawText(cairo_t* cr, PangoContext* context, const PdfPageGrid& grid, const
               : 0;
     }
     cairo_move_to(cr, grid.left + firstColumn * grid.cellWidth, baseline);
+    if (showInOwnFont(cr, text, *item, *glyphs)) continue;
     PangoGlyphItem glyphItem{};
     glyphItem.item = item.get();
     glyphItem.glyphs = glyphs.get();
