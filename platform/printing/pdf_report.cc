@@ -208,6 +208,7 @@ struct OpenedFaces {
   std::vector<FT_Library> libraries;
   std::vector<FT_Face> faces;
   std::vector<std::unique_ptr<ThreadFonts>> fonts;
+  PangoFontMap* firstFontMap = nullptr;
 };
 
 OpenedFaces& openedFaces() {
@@ -238,8 +239,12 @@ class ThreadFonts {
   }
 
   // The thread's own font for pango's, or nullptr to draw with pango's.
+  // The first font map to draw (the one warmed up ahead, or the first
+  // thread's) keeps cairo's shared face, so that a run that draws on one
+  // thread (the screens, --jobs 1) maps and reads the font only once.
   cairo_scaled_font_t* fontFor(PangoFont* font) {
     if (!PANGO_IS_FC_FONT(font) || !PANGO_IS_CAIRO_FONT(font)) return nullptr;
+    if (isFirstFontMap(pango_font_get_font_map(font))) return nullptr;
     cairo_scaled_font_t* pangos = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
     if (pangos == nullptr) return nullptr;
     if (const auto found = fonts_.find(pangos); found != fonts_.end()) return found->second;
@@ -298,6 +303,22 @@ class ThreadFonts {
     return face;
   }
 
+  bool isFirstFontMap(PangoFontMap* map) {
+    if (map != checkedMap_) {
+      OpenedFaces& opened = openedFaces();
+      const std::lock_guard lock(opened.mutex);
+      // Held, so that no later font map takes its address.
+      if (opened.firstFontMap == nullptr && map != nullptr) {
+        opened.firstFontMap = static_cast<PangoFontMap*>(g_object_ref(map));
+      }
+      checkedMap_ = map;
+      firstMap_ = map == opened.firstFontMap;
+    }
+    return firstMap_;
+  }
+
+  PangoFontMap* checkedMap_ = nullptr;  // the font map last asked about
+  bool firstMap_ = false;               // and whether it is the first
   FT_Library library_ = nullptr;
   std::map<std::pair<std::string, int>, FT_Face> faces_;
   std::map<cairo_scaled_font_t*, cairo_scaled_font_t*> fonts_;  // pango's, the thread's own
