@@ -1,7 +1,7 @@
 // Terminal benchmarks of keihi on a pseudo-terminal of 80x25:
-//   keihi_pty_driver PROGRAM startup [RUNS] [TERM]
+//   keihi_pty_driver PROGRAM startup [RUNS] [TERM] [LANG]
 //     start-up to the first complete settings screen: median and p90;
-//   keihi_pty_driver PROGRAM screens [RUNS] [TERM]
+//   keihi_pty_driver PROGRAM screens [RUNS] [TERM] [LANG]
 //     from the Enter of an answer to the last byte of the next screen, and the
 //     bytes that screen took, for the settings screen, the input menu, the
 //     result screen and the report: medians over RUNS sessions.
@@ -172,9 +172,12 @@ void endSession(PtySession& session, std::string_view quit) {
 }
 
 // The baseline: a bare `true` started the same way (same pty, environment
-// and directory), from the fork to its exit.
+// and directory), from the fork to its exit; always under C.UTF-8, where
+// it loads no locale of its own (under ja_JP.UTF-8 coreutils' true reads
+// the locale and its message catalog, and would flatter the ratio).
 double bareTrueStartup(const PtyOptions& options) {
   PtyOptions bare = options;
+  bare.lang = "C.UTF-8";
   bare.program = std::filesystem::exists("/usr/bin/true") ? "/usr/bin/true" : "/bin/true";
   PtySession session;
   startOrFail(session, bare);
@@ -204,9 +207,10 @@ int runStartup(const PtyOptions& options, int runs) {
   const double median = percentile(times, 0.5);
   const double bareMedian = percentile(baseline, 0.5);
   std::printf(
-      "start-up to the complete settings screen (%s, %dx%d, %d runs): median %.2f ms, "
+      "start-up to the complete settings screen (%s, LANG=%s, %dx%d, %d runs): median %.2f ms, "
       "p90 %.2f ms\n",
-      options.term.c_str(), options.columns, options.rows, runs, median, percentile(times, 0.9));
+      options.term.c_str(), options.lang.c_str(), options.columns, options.rows, runs, median,
+      percentile(times, 0.9));
   std::printf(
       "  a bare true started the same way, in turn with them: median %.2f ms, p90 %.2f ms; "
       "start-up %.1fx true\n",
@@ -280,7 +284,7 @@ int runScreens(const PtyOptions& options, int runs) {
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "C.UTF-8");  // widths as the terminal counts them
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PROGRAM startup|screens [RUNS] [TERM]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PROGRAM startup|screens [RUNS] [TERM] [LANG]\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[2];
@@ -290,6 +294,7 @@ int main(int argc, char** argv) {
   options.program = std::filesystem::absolute(argv[1]).string();
   options.directory = scratch.path.string();
   if (argc > 4) options.term = argv[4];
+  if (argc > 5) options.lang = argv[5];
   if (mode == "startup") return runStartup(options, runs);
   if (mode == "screens") return runScreens(options, runs);
   std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

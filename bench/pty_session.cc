@@ -55,10 +55,11 @@ bool PtySession::start(const PtyOptions& options, std::string& reason) {
     if (fd > STDERR_FILENO) ::close(fd);
     if (::chdir(options.directory.c_str()) != 0) std::_Exit(126);
     const std::string term = "TERM=" + options.term;
+    const std::string lang = "LANG=" + options.lang;
     const char* path = std::getenv("PATH");
     const std::string pathEntry = std::string("PATH=") + (path ? path : "/usr/bin:/bin");
     char* const argv[] = {const_cast<char*>(options.program.c_str()), nullptr};
-    char* const envp[] = {const_cast<char*>(term.c_str()), const_cast<char*>("LANG=C.UTF-8"),
+    char* const envp[] = {const_cast<char*>(term.c_str()), const_cast<char*>(lang.c_str()),
                           const_cast<char*>(pathEntry.c_str()), nullptr};
     ::execve(options.program.c_str(), argv, envp);
     std::_Exit(127);

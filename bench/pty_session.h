@@ -19,6 +19,7 @@ struct PtyOptions {
   std::string program;    // the keihi executable
   std::string directory;  // its working directory (reports go there)
   std::string term = "xterm-256color";
+  std::string lang = "C.UTF-8";  // LANG of the program
   int rows = 25;
   int columns = 80;
 };

@@ -64,9 +64,15 @@ done
 driver=$build/bench/keihi_pty_driver
 term=xterm-256color
 infocmp "$term" >/dev/null 2>&1 || term=tmux-256color
-for which in "$build" "$before"; do
-  echo "start-up on a pty, $which:"
-  taskset -c 1 "$driver" "$which/keihi" startup "$runs" "$term" | sed 's/^/  /'
+# Under C.UTF-8 and, where it is generated, ja_JP.UTF-8 (the estimators'
+# locale, read from the locale archive).
+langs=(C.UTF-8)
+locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && langs+=(ja_JP.UTF-8)
+for lang in "${langs[@]}"; do
+  for which in "$build" "$before"; do
+    echo "start-up on a pty, $which:"
+    taskset -c 1 "$driver" "$which/keihi" startup "$runs" "$term" "$lang" | sed 's/^/  /'
+  done
 done
 
 # The program in tmux under strace, one second of waiting for a key, then
