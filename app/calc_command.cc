@@ -10,7 +10,6 @@
 #include "app/parallel_estimates.h"
 #include "platform/system/ending_signals.h"
 #include "platform/system/failure_reason.h"
-#include "platform/system/path_parts.h"
 #include "platform/text/sjis.h"
 #include "records/results_csv.h"
 #include "records/results_json.h"
@@ -92,10 +91,11 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
 // The workbook at path, the temporary that the caller renames into place.
 // The rows are made and compressed by the workers that read and calculate,
 // and only taken in order here.
-int writeXlsxRecords(const CommandLine& line, const std::string& path, HeadingLanguage language,
-                     bool* written, std::string* reason) {
+int writeXlsxRecords(const CommandLine& line, const std::string& path,
+                     const std::string& scratchFolder, HeadingLanguage language, bool* written,
+                     std::string* reason) {
   ResultsWorkbook workbook;
-  if (!workbook.open(path, directoryOf(line.output), language, reason)) {
+  if (!workbook.open(path, scratchFolder, language, reason)) {
     *written = false;
     return 1;
   }
@@ -134,7 +134,7 @@ int runCalcCommand(const CommandLine& line) {
   }
   return writeOutputFile(line.output, [&](ReplacingFile& file, bool* written, std::string* reason) {
     if (line.format == ResultsFormat::Xlsx) {
-      return writeXlsxRecords(line, file.temporaryPath(),
+      return writeXlsxRecords(line, file.temporaryPath(), file.temporaryFolder(),
                               headingLanguage(line, HeadingLanguage::Japanese), written, reason);
     }
     bool failed = false;

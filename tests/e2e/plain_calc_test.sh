@@ -129,5 +129,25 @@ run_args again.out /dev/null calc records.csv
 expect_status "calc on its own records" 0
 expect_same "records recomputed from records" "$(cut -d, -f2- records.csv)" "$(cut -d, -f2- again.out)"
 
+# -o on what is not a regular file is written into, as a redirection
+# would be, never replaced: standard output appended to, a pipe read by
+# another process, a folder refused before anything is done.
+printf 'before\n' >appended.out
+timeout "$E2E_TIMEOUT" "$KEIHI" calc -o /dev/stdout excel.csv </dev/null >>appended.out 2>/dev/null
+expect_same "-o /dev/stdout appends to the redirection" "$(printf 'before\n'; cat utf8.out)" "$(cat appended.out)"
+mkfifo records.fifo
+timeout "$E2E_TIMEOUT" cat records.fifo >fifo.out &
+reader=$!
+run_args fifo.status /dev/null calc -o records.fifo excel.csv
+expect_status "calc -o a named pipe" 1
+wait "$reader"
+expect_same "records through a named pipe" "$(cat utf8.out)" "$(cat fifo.out)"
+if [[ ! -p records.fifo ]]; then fail "the named pipe was replaced by a file"; fi
+mkdir folder.out
+run_args folder.status /dev/null calc -o folder.out excel.csv
+expect_status "calc -o a folder" 1
+expect_line "calc -o a folder" folder.status.err "keihi: folder.out: フォルダです"
+if [[ -n "$(ls -A folder.out)" ]]; then fail "something was written into the folder"; fi
+
 expect_smaller "records" utf8.out 4000
 e2e_end
