@@ -38,21 +38,26 @@ awk -v rows="$rows" 'BEGIN {
   }
 }' >"$dir/estimates.csv"
 
-declare -A wall_of best_of sum_of
-# run NAME CORES COMMAND...: wall time and peak memory on the given cores.
+declare -A wall_of cpu_of best_of sum_of
+# run NAME CORES COMMAND...: wall time, CPU time (user and system, which a
+# busy machine changes less) and peak memory on the given cores.
 run() {
   local name=$1 cores=$2
   shift 2
   local start end
   start=$(date +%s.%N)
-  taskset -c "$cores" /usr/bin/time -f '%M' -o "$dir/$name.time" "$@" >"$dir/$name.out"
+  taskset -c "$cores" /usr/bin/time -f '%M %U %S' -o "$dir/$name.time" "$@" >"$dir/$name.out"
   end=$(date +%s.%N)
   wall_of[$name]=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
   best_of[$name]=$(awk -v b="${best_of[$name]:-}" -v w="${wall_of[$name]}" 'BEGIN { print (b == "" || w < b) ? w : b }')
   sum_of[$name]=$(sha256sum <"$dir/$name.out" | cut -d' ' -f1)
   rm -f "$dir/$name.out"
-  printf '%-16s cores %-5s %8s s wall %8.1f MB peak\n' "$name" "$cores" "${wall_of[$name]}" \
-    "$(awk -v k="$(cat "$dir/$name.time")" 'BEGIN { print k / 1024 }')"
+  local peak user system
+  read -r peak user system <"$dir/$name.time"
+  cpu_of[$name]=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+  printf '%-16s cores %-5s %8s s wall %7.2f s CPU %8.1f MB peak\n' "$name" "$cores" \
+    "${wall_of[$name]}" "${cpu_of[$name]}" \
+    "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
 }
 
 last=$((jobs - 1))
@@ -63,8 +68,11 @@ for ((round = 1; round <= rounds; round++)); do
   run "jobs 1" 0 "$keihi" calc --jobs 1 "$dir/estimates.csv"
   run "jobs $jobs" "0-$last" "$keihi" calc --jobs "$jobs" "$dir/estimates.csv"
   [[ ${sum_of[jobs 1]} == "${sum_of[jobs $jobs]}" ]] || echo "the output of --jobs $jobs differs from --jobs 1's!"
-  awk -v one="${wall_of[jobs 1]}" -v many="${wall_of[jobs $jobs]}" -v m="${wall_of[mawk]}" -v j="$jobs" 'BEGIN {
-    printf "round: --jobs %d on %d cores is %.2fx --jobs 1 on one core, %.2fx mawk on one core\n", j, j, one / many, m / many }'
+  # The CPU time against --jobs 1's is the cost of the threads; CPU time over
+  # wall time, how many of the cores the machine gave the run.
+  awk -v one="${wall_of[jobs 1]}" -v many="${wall_of[jobs $jobs]}" -v m="${wall_of[mawk]}" -v j="$jobs" \
+    -v cpu1="${cpu_of[jobs 1]}" -v cpun="${cpu_of[jobs $jobs]}" 'BEGIN {
+    printf "round: --jobs %d on %d cores is %.2fx --jobs 1 on one core, %.2fx mawk on one core; %.2fx the CPU time of --jobs 1, %.1f cores busy\n", j, j, one / many, m / many, cpun / cpu1, cpun / many }'
 done
 awk -v one="${best_of[jobs 1]}" -v many="${best_of[jobs $jobs]}" -v m="${best_of[mawk]}" -v j="$jobs" -v r="$rounds" 'BEGIN {
   printf "best of %d rounds: --jobs %d %.3f s, --jobs 1 %.3f s, mawk %.3f s: %.2fx --jobs 1, %.2fx mawk\n", r, j, many, one, m, one / many, m / many }'
