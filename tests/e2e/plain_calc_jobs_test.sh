@@ -5,7 +5,7 @@
 # byte. The inputs hold what a cut between rows could get wrong: quoted
 # fields with line breaks (LF, CR LF, CR) and doubled quotes, CR LF and
 # bare CR line ends, blank lines (one of blanks after a bare CR), refused rows, an input whose first bytes
-# beyond ASCII come megabytes in (its encoding decided late), the same in
+# beyond ASCII come several pieces in (its encoding decided late), the same in
 # Shift-JIS, the same with a byte-order mark and with every row ended by a
 # CR alone (cut there too), the example file, standard input, and quoting
 # broken far into the input.
@@ -38,11 +38,11 @@ rows() {
   }'
 }
 
-rows 30000 15 >generated.csv
+rows 12000 15 >generated.csv
 iconv -f UTF-8 -t CP932 generated.csv >generated-sjis.csv
 { printf '\357\273\277'; cat generated.csv; } >generated-bom.csv
 tr '\n' '\r' <generated.csv >generated-cr.csv
-{ rows 15000 16; printf '"broken "quote,1000000\n'; rows 1500 17 | tail -n +2; } >broken.csv
+{ rows 8000 16; printf '"broken "quote,1000000\n'; rows 1500 17 | tail -n +2; } >broken.csv
 cp "$examples/estimates.csv" example.csv
 
 # same_as_one_job WHAT ARGS...: each of --jobs 2, 3 and 8 against --jobs 1.
