@@ -102,8 +102,18 @@ CsvCut CsvCutter::next(std::size_t size, CsvPiece* piece, Refusal* error) {
   piece->index = pieces_;
   // Enough beyond size that the cut, in the last few kilobytes, comes after it.
   fill(bytes, start, size + kSeamWindow);
+  std::size_t rowFrom = 0;  // where the row a cut may end starts
   if (start == 0 && std::string_view(bytes).starts_with(kCsvByteOrderMark)) {
     encoding_ = TextEncoding::Utf8;
+    rowFrom = kCsvByteOrderMark.size();
+  }
+  // The header is the first row with a cell, after any empty lines: the
+  // first piece must hold it, however far in it comes, for the readers of
+  // the others take their columns from it.
+  while (pieces_ == 0) {
+    while (rowFrom < bytes.size() && (bytes[rowFrom] == '\n' || bytes[rowFrom] == '\r')) ++rowFrom;
+    if (rowFrom < bytes.size() || ended_ || readError_ != 0) break;
+    fill(bytes, start, bytes.size() + 1);
   }
   std::size_t scanned = 0;  // counted so far
   long lines = lines_;
@@ -111,8 +121,8 @@ CsvCut CsvCutter::next(std::size_t size, CsvPiece* piece, Refusal* error) {
   for (;;) {
     if (ended_ || readError_ != 0) return lastPiece(start, scanned, piece, error);
     const std::size_t end = bytes.size();
-    if (end - scanned > kSeamWindow) {
-      const std::size_t seam = end - kSeamWindow;
+    if (end - scanned > kSeamWindow || rowFrom > scanned) {
+      const std::size_t seam = std::max(end - std::min(end, kSeamWindow), rowFrom);
       StretchCount count;
       countStretch(bytes.data(), scanned, seam, &count);
       quoted ^= (count.quotes & 1) != 0;

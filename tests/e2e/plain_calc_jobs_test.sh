@@ -7,8 +7,9 @@
 # bare CR line ends, blank lines (one of blanks after a bare CR), refused rows, an input whose first bytes
 # beyond ASCII come several pieces in (its encoding decided late), the same in
 # Shift-JIS, the same with a byte-order mark and with every row ended by a
-# CR alone (cut there too), the example file, standard input, and quoting
-# broken far into the input.
+# CR alone (cut there too), the same after more empty lines than a piece
+# holds, the example file, standard input, and quoting broken far into the
+# input.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -42,6 +43,7 @@ rows 12000 15 >generated.csv
 iconv -f UTF-8 -t CP932 generated.csv >generated-sjis.csv
 { printf '\357\273\277'; cat generated.csv; } >generated-bom.csv
 tr '\n' '\r' <generated.csv >generated-cr.csv
+{ yes '' | head -n 200000; cat generated.csv; } >late-header.csv
 { rows 8000 16; printf '"broken "quote,1000000\n'; rows 1500 17 | tail -n +2; } >broken.csv
 cp "$examples/estimates.csv" example.csv
 
@@ -67,6 +69,7 @@ same_as_one_job "generated Shift-JIS" generated-sjis.csv
 same_as_one_job "generated, written in cp932" --encoding cp932 generated-sjis.csv
 same_as_one_job "generated with a byte-order mark" generated-bom.csv
 same_as_one_job "generated, rows ended by CR" generated-cr.csv
+same_as_one_job "the header after 200,000 empty lines" late-header.csv
 same_as_one_job "broken quoting far in" broken.csv
 same_as_one_job "the example, a file twice and an estimate-less CSV" example.csv generated.csv example.csv
 timeout "$E2E_TIMEOUT" "$KEIHI" calc --jobs 8 broken.csv >/dev/null 2>many.err

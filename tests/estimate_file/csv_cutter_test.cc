@@ -256,4 +256,29 @@ TEST(CsvCutter, PiecesAreAsLargeAsAskedAndNeverEmpty) {
   removeScratchDir(dir);
 }
 
+// The header after more empty lines than a piece holds, with or without a
+// byte-order mark: the first piece reaches it, so that the rows after it
+// are read as a reader of the whole reads them, none dropped.
+TEST(CsvCutter, TheFirstPieceHoldsAHeaderFarIn) {
+  const std::filesystem::path dir = makeScratchDir("csv_cutter_test");
+  ASSERT_FALSE(dir.empty());
+  const std::filesystem::path path = dir / "in.csv";
+  std::string blank;
+  while (blank.size() < 3 * kBlock) blank += "\n\r\n\r";
+  for (const std::string& start : {std::string(), std::string("\xEF\xBB\xBF")}) {
+    std::string text = start;
+    text += blank;
+    text += kHeader;
+    padTo(text, text.size() + kBlock);
+    writeFile(path, text);
+    const Cutting cutting = cutFile(path, 1);
+    ASSERT_EQ(cuttingFault(text, cutting), "");
+    EXPECT_GE(cutting.pieces.size(), 2u);
+    const RowsSeen whole = rowsOfWhole(text);
+    ASSERT_NE(whole.rows, "");
+    EXPECT_TRUE(rowsOfPieces(cutting.pieces).rows == whole.rows);
+  }
+  removeScratchDir(dir);
+}
+
 }  // namespace
