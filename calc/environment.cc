@@ -65,3 +65,10 @@ void computeEnvironment(Estimate& estimate) {
   }
   results.environment.amount = truncateToThousand(amount);
 }
+
+void appendEnvironmentFormulaTexts(std::vector<std::string_view>& texts) {
+  // The capped categories give no text (an empty one).
+  for (const std::string_view text : {kNotCountedText, kCountedText, kUrbanText}) {
+    texts.push_back(text);
+  }
+}

@@ -1,6 +1,9 @@
 // 環境対策費: the environmental measures cost on the direct construction cost.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "calc/estimate.h"
 
 // Writes environment and environmentRatePercent by environmentCategory:
@@ -10,3 +13,6 @@
 // environmentRatePercent is left as it was; environmentCapped records it, and
 // the screen and the report print their cap texts by it.
 void computeEnvironment(Estimate& estimate);
+
+// Appends every formula text computeEnvironment can give, in its table's order.
+void appendEnvironmentFormulaTexts(std::vector<std::string_view>& texts);

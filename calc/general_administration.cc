@@ -25,3 +25,7 @@ void computeGeneralAdministration(Estimate& estimate) {
   applyRateTiers(estimate.results.constructionCost, generalAdministrationTable,
                  estimate.results.generalAdministration);
 }
+
+void appendGeneralAdministrationFormulaTexts(std::vector<std::string_view>& texts) {
+  appendTierTexts(generalAdministrationTable, texts);
+}

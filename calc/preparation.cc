@@ -60,3 +60,7 @@ void computePreparation(Estimate& estimate) {
   preparation.formulaText = tier->formulaText;
   preparation.limitApplied = false;
 }
+
+void appendPreparationFormulaTexts(std::vector<std::string_view>& texts) {
+  for (const PreparationTier& tier : preparationTiers) texts.push_back(tier.formulaText);
+}

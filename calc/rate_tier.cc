@@ -43,3 +43,10 @@ double floorToWhole(double x) { return floorCopy.load(std::memory_order_relaxed)
 #else
 double floorToWhole(double x) { return std::floor(x); }
 #endif
+
+void appendTierTexts(std::span<const RateTier> table, std::vector<std::string_view>& texts) {
+  for (const RateTier& row : table) {
+    texts.push_back(row.rateText);
+    if (!row.minimumText.empty()) texts.push_back(row.minimumText);
+  }
+}

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "calc/estimate.h"
 
@@ -112,6 +113,10 @@ inline void applyRateTiers(double base, std::span<const RateTier> table, ItemRes
 
   item.amount = truncateToThousand(amount);
 }
+
+// Appends the texts of the table's rows, each row's rate text then its
+// minimum text (when it has one).
+void appendTierTexts(std::span<const RateTier> table, std::vector<std::string_view>& texts);
 
 // Whether a table is well formed: rising bounds ending unbounded, one of rate
 // and fixed amount per row, and each minimum equal to the previous row's

@@ -56,3 +56,8 @@ void computeSafety(Estimate& estimate) {
     applyRateTiers(results.targetAmount, safetyTableA, results.safety);
   }
 }
+
+void appendSafetyFormulaTexts(std::vector<std::string_view>& texts) {
+  appendTierTexts(safetyTableA, texts);
+  appendTierTexts(safetyTableB, texts);
+}

@@ -22,3 +22,7 @@ void computeSiteFacilities(Estimate& estimate) {
   applyRateTiers(estimate.results.targetAmount, siteFacilitiesTable,
                  estimate.results.siteFacilities);
 }
+
+void appendSiteFacilitiesFormulaTexts(std::vector<std::string_view>& texts) {
+  appendTierTexts(siteFacilitiesTable, texts);
+}

@@ -53,3 +53,8 @@ void computeSiteManagement(Estimate& estimate) {
     applyRateTiers(results.siteManagementTarget, tunnelSiteManagementTable, results.siteManagement);
   }
 }
+
+void appendSiteManagementFormulaTexts(std::vector<std::string_view>& texts) {
+  appendTierTexts(openCutSiteManagementTable, texts);
+  appendTierTexts(tunnelSiteManagementTable, texts);
+}

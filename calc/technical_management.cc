@@ -24,3 +24,7 @@ void computeTechnicalManagement(Estimate& estimate) {
   results.technicalManagementAtLimit =
       rateTierFor(results.expenseBase, technicalManagementTable).fixedAmount.has_value();
 }
+
+void appendTechnicalManagementFormulaTexts(std::vector<std::string_view>& texts) {
+  appendTierTexts(technicalManagementTable, texts);
+}

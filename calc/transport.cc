@@ -62,3 +62,10 @@ void computeTransport(Estimate& estimate) {
   results.transport.amount = truncateToThousand(amount);
   results.transport.limitApplied = false;
 }
+
+void appendTransportFormulaTexts(std::vector<std::string_view>& texts) {
+  for (const TransportFormula& formula : transportFormulas) {
+    texts.push_back(formula.flatText);
+    texts.push_back(formula.powerText);
+  }
+}

@@ -29,3 +29,7 @@ void computeWorkerTransport(Estimate& estimate) {
   applyRateTiers(estimate.results.targetAmount, workerTransportTable,
                  estimate.results.workerTransport);
 }
+
+void appendWorkerTransportFormulaTexts(std::vector<std::string_view>& texts) {
+  appendTierTexts(workerTransportTable, texts);
+}

@@ -20,6 +20,7 @@
 #include "platform/text/number_text.h"
 #include "platform/text/sjis.h"
 #include "records/deflate_blocks.h"
+#include "records/formula_strings.h"
 #include "records/workbook_parts.h"
 #include "records/zip_writer.h"
 
@@ -127,7 +128,7 @@ struct Sheet {
   BlockText xml;
 };
 
-// text into out (a sheet's BlockText, or a std::string of rows made on
+// text into out (a sheet's BlockText, or the cells of a row made on
 // another thread).
 template <typename Out>
 void appendInlineString(Out& out, std::string_view style, std::string_view text) {
@@ -179,6 +180,39 @@ struct RowCells {
     }
     fillGaps();
     appendInlineString(xml, {}, value);
+    widen(column, value);
+  }
+
+  // A text of the shared strings, named by its place; any other as text().
+  void sharedText(std::size_t column, std::string_view value, const FormulaStrings& strings) {
+    const std::int32_t index = value.empty() ? -1 : strings.find(value);
+    if (index < 0) {
+      text(column, value);
+      return;
+    }
+    fillGaps();
+    constexpr std::string_view kOpen = "<c t=\"s\"><v>";
+    constexpr std::string_view kClose = "</v></c>";
+    char* const cell = xml.room(kOpen.size() + 10 + kClose.size());
+    std::memcpy(cell, kOpen.data(), kOpen.size());
+    char* at = cell + kOpen.size();
+    char digits[10];
+    char* digit = digits + sizeof digits;
+    auto rest = static_cast<std::uint32_t>(index);
+    do {
+      *--digit = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    const auto count = static_cast<std::size_t>(digits + sizeof digits - digit);
+    std::memcpy(at, digit, count);
+    at += count;
+    std::memcpy(at, kClose.data(), kClose.size());
+    at += kClose.size();
+    xml.size += static_cast<std::size_t>(at - cell);
+    widen(column, value);
+  }
+
+  void widen(std::size_t column, std::string_view value) {
     // No text is wider than its bytes, and none counts beyond the widest
     // column: most texts need no measuring. Whichever thread measures, the
     // column ends as wide as its widest text.
@@ -208,8 +242,11 @@ struct RowCells {
     constexpr std::string_view kValue = "><v>";
     constexpr std::string_view kClose = "</v></c>";
     // The number's text needs kMaxNumberText bytes and may store 8 beyond
-    // its end; a style is one of the short constants above.
-    char cell[kOpen.size() + kMaxStyle + kValue.size() + kMaxNumberText + 8 + kClose.size()];
+    // its end; a style is one of the short constants above. The cell is
+    // written in place.
+    constexpr std::size_t kMaxCell =
+        kOpen.size() + kMaxStyle + kValue.size() + kMaxNumberText + 8 + kClose.size();
+    char* const cell = xml.room(kMaxCell);
     char* at = cell;
     const auto put = [&at](std::string_view text) {
       if (text.empty()) return;  // an empty view may hold no pointer
@@ -221,7 +258,7 @@ struct RowCells {
     put(kValue);
     at = writeNumber(at, value);
     put(kClose);
-    xml.append(std::string_view(cell, static_cast<std::size_t>(at - cell)));
+    xml.size += static_cast<std::size_t>(at - cell);
   }
 };
 
@@ -287,15 +324,19 @@ void appendResultsCells(RowCells<Out>& row, std::string_view source,
 }
 
 // The cells of an estimate's row of 計算根拠.
+// The formula texts are the calculation's own constants, so they go in as
+// shared strings; the source and the name, the estimate's own, inline.
 template <typename Out>
 void appendFormulaCells(RowCells<Out>& row, std::string_view source,
-                        const EstimateDocument& document) {
+                        const EstimateDocument& document, const FormulaStrings& strings) {
   std::size_t column = 0;
   row.text(column++, source);
   row.text(column++, document.estimate.settings.projectName);
   const CostResults& results = document.estimate.results;
   for (const ResultField& field : resultFields()) {
-    if (field.kind == ResultKind::Item) row.text(column++, (results.*field.item).formulaText);
+    if (field.kind == ResultKind::Item) {
+      row.sharedText(column++, (results.*field.item).formulaText, strings);
+    }
   }
 }
 
@@ -368,14 +409,17 @@ Number takeNumber(std::string_view& in) {
 
 // One sheet's row in the rows of an estimate made on another thread: the
 // length of its cells (4 bytes, host order), then the cells.
+// The cells are made in a buffer of this thread's, whose appends are
+// inline (a std::string's are calls into the library, a hundred and more
+// an estimate), and then put in out at once.
 template <typename Make>
 void appendRecordRow(std::string& out, std::atomic<int>* widths, const Make& make) {
-  const std::size_t lengthAt = out.size();
-  out.append(sizeof(std::uint32_t), '\0');
-  RowCells<std::string> row{out, widths};
+  thread_local BlockText cells;
+  cells.size = 0;
+  RowCells<BlockText> row{cells, widths};
   make(row);
-  const auto length = static_cast<std::uint32_t>(out.size() - lengthAt - sizeof(std::uint32_t));
-  std::memcpy(out.data() + lengthAt, &length, sizeof length);
+  putNumber(out, static_cast<std::uint32_t>(cells.size));
+  out.append(cells.view());
 }
 
 void appendAll(std::string& out, std::initializer_list<std::string_view> pieces) {
@@ -410,6 +454,7 @@ struct ResultsWorkbook::State {
   Sheet formulas;
   Sheet refusals;
   std::unique_ptr<BlockDeflater> deflater;
+  FormulaStrings formulaStrings;
   bool compressionFailed = false;
 
   void sendBlock(Sheet& sheet) {
@@ -583,7 +628,7 @@ struct ResultsWorkbook::State {
     std::vector<std::string> names;
     names.reserve(parts.size());
     for (const auto& part : parts) names.push_back(part->name);
-    addWorkbookFrame(zip, names, kStyles);
+    addWorkbookFrame(zip, names, kStyles, formulaStrings.texts());
   }
 
   // Each sheet: its head, its rows as compressed, its end.
@@ -655,7 +700,7 @@ void ResultsWorkbook::addRecord(std::string_view source, const EstimateDocument&
   s.endRow(s.results);
   if (!s.beginRow(s.formulas)) return;
   RowCells<BlockText> formulas{s.formulas.xml, s.formulas.widths.get()};
-  appendFormulaCells(formulas, source, document);
+  appendFormulaCells(formulas, source, document, s.formulaStrings);
   s.endRow(s.formulas);
 }
 
@@ -664,9 +709,10 @@ void ResultsWorkbook::appendRows(std::string& out, std::string_view source,
   const State& s = *state_;
   out.push_back(kRowsTag);
   appendRecordRow(out, s.results.widths.get(),
-                  [&](RowCells<std::string>& row) { appendResultsCells(row, source, document); });
-  appendRecordRow(out, s.formulas.widths.get(),
-                  [&](RowCells<std::string>& row) { appendFormulaCells(row, source, document); });
+                  [&](RowCells<BlockText>& row) { appendResultsCells(row, source, document); });
+  appendRecordRow(out, s.formulas.widths.get(), [&](RowCells<BlockText>& row) {
+    appendFormulaCells(row, source, document, s.formulaStrings);
+  });
 }
 
 void ResultsWorkbook::finishPiece(std::string& records,
@@ -677,20 +723,25 @@ void ResultsWorkbook::finishPiece(std::string& records,
   while (first > 0 && records[startOf(first - 1)] == kRowsTag) --first;
   if (first == recordEnds.size()) return;
   const std::size_t start = startOf(first);
-  // Each sheet's rows in turn, cut into blocks as a sheet's are.
+  // Each sheet's rows in turn, cut into blocks as a sheet's are, the
+  // blocks written straight after their counts; the buffers kept from
+  // piece to piece on this thread.
   thread_local BlockText xml;
-  std::string piece(1, kBlocksTag);
+  thread_local DeflatedBlock block;
+  thread_local std::string piece;
+  piece.assign(1, kBlocksTag);
   for (int sheet = 0; sheet < 2; ++sheet) {
-    std::string blocks;
+    const std::size_t countsAt = piece.size();
     std::uint32_t rows = 0;
     std::uint32_t count = 0;
+    putNumber(piece, rows);
+    putNumber(piece, count);
     const auto compress = [&] {
-      DeflatedBlock block;
       if (!deflateBlock(xml.view(), false, &block)) return false;
-      putNumber(blocks, block.crc);
-      putNumber(blocks, block.size);
-      putNumber(blocks, static_cast<std::uint64_t>(block.bytes.size()));
-      blocks += block.bytes;
+      putNumber(piece, block.crc);
+      putNumber(piece, block.size);
+      putNumber(piece, static_cast<std::uint64_t>(block.bytes.size()));
+      piece += block.bytes;
       ++count;
       xml.size = 0;
       return true;
@@ -712,9 +763,8 @@ void ResultsWorkbook::finishPiece(std::string& records,
       if (xml.size >= kBlockSize && !compress()) return;
     }
     if (xml.size > 0 && !compress()) return;
-    putNumber(piece, rows);
-    putNumber(piece, count);
-    piece += blocks;
+    std::memcpy(piece.data() + countsAt, &rows, sizeof rows);
+    std::memcpy(piece.data() + countsAt + sizeof rows, &count, sizeof count);
   }
   records.resize(start);
   records += piece;

@@ -17,7 +17,10 @@ constexpr std::string_view kSheetRelation =
     "relationships/worksheet\" Target=\"worksheets/sheet";
 constexpr std::string_view kStylesRelation =
     "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-    "relationships/styles\" Target=\"styles.xml\"/></Relationships>";
+    "relationships/styles\" Target=\"styles.xml\"/>";
+constexpr std::string_view kSharedStringsRelation =
+    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>";
 
 void appendAll(std::string& out, std::initializer_list<std::string_view> pieces) {
   for (const std::string_view piece : pieces) out += piece;
@@ -33,8 +36,28 @@ std::string storedColumnWidth(double characters) {
   return std::string(text, end);
 }
 
+namespace {
+
+// The shared strings part: each text as a cell holds it, spaces at either
+// end kept.
+std::string sharedStringsPart(std::span<const std::string_view> texts) {
+  std::string part(kXmlDeclaration);
+  appendAll(part, {"<sst xmlns=\"", kMainNamespace, "\" uniqueCount=\"",
+                   std::to_string(texts.size()), "\">"});
+  for (const std::string_view text : texts) {
+    const bool spaced = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    part += spaced ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+    appendXmlEscaped(part, text);
+    part += "</t></si>";
+  }
+  part += "</sst>";
+  return part;
+}
+
+}  // namespace
+
 void addWorkbookFrame(ZipWriter& zip, const std::vector<std::string>& sheetNames,
-                      std::string_view styles) {
+                      std::string_view styles, std::span<const std::string_view> sharedStrings) {
   std::string types(kXmlDeclaration);
   types +=
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -59,9 +82,21 @@ void addWorkbookFrame(ZipWriter& zip, const std::vector<std::string>& sheetNames
     appendAll(sheets, {"\" sheetId=\"", n, "\" r:id=\"rId", n, "\"/>"});
     appendAll(relations, {"<Relationship Id=\"rId", n, kSheetRelation, n, ".xml\"/>"});
   }
+  const bool shared = !sharedStrings.empty();
+  if (shared) {
+    types +=
+        "<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+  }
   types += "</Types>";
   appendAll(relations,
             {"<Relationship Id=\"rId", std::to_string(sheetNames.size() + 1), kStylesRelation});
+  if (shared) {
+    appendAll(relations, {"<Relationship Id=\"rId", std::to_string(sheetNames.size() + 2),
+                          kSharedStringsRelation});
+  }
+  relations += "</Relationships>";
   std::string root(kXmlDeclaration);
   root += "<Relationships xmlns=\"";
   root += kPackageRelationships;
@@ -82,4 +117,5 @@ void addWorkbookFrame(ZipWriter& zip, const std::vector<std::string>& sheetNames
   zip.addEntry("xl/workbook.xml", workbook);
   zip.addEntry("xl/_rels/workbook.xml.rels", relations);
   zip.addEntry("xl/styles.xml", styleSheet);
+  if (shared) zip.addEntry("xl/sharedStrings.xml", sharedStringsPart(sharedStrings));
 }

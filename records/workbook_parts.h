@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,9 @@ void appendXmlEscaped(Out& out, std::string_view text) {
 std::string storedColumnWidth(double characters);
 
 // The entries that are no sheet, for sheets named sheetNames (in the zip
-// as xl/worksheets/sheet1.xml ...) and the styles.xml body styles (after
-// the XML declaration).
+// as xl/worksheets/sheet1.xml ...), the styles.xml body styles (after
+// the XML declaration) and, when there are any, the shared strings that
+// cells of type s name by their place (from 0).
 void addWorkbookFrame(ZipWriter& zip, const std::vector<std::string>& sheetNames,
-                      std::string_view styles);
+                      std::string_view styles,
+                      std::span<const std::string_view> sharedStrings = {});

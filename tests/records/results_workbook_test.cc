@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "calc/formula_texts.h"
+#include "calc/result_fields.h"
 #include "estimate_file/estimate_csv.h"
 #include "tests/support/command_output.h"
 #include "tests/support/scratch_dir.h"
@@ -64,9 +66,13 @@ class ResultsWorkbookTest : public ::testing::Test {
     if (!dir_.empty()) removeScratchDir(dir_);
   }
 
+  std::string pathOf(const Delivery& delivery) const {
+    return (dir_ / (std::string(delivery.name) + ".xlsx")).string();
+  }
+
   // Ten estimates and a refusal, delivered so; the workbook read back.
   std::string write(const Delivery& delivery) {
-    const std::string path = (dir_ / (std::string(delivery.name) + ".xlsx")).string();
+    const std::string path = pathOf(delivery);
     ResultsWorkbook workbook;
     std::string error;
     EXPECT_TRUE(workbook.open(path, dir_.string(), HeadingLanguage::Japanese, &error, kLastRow))
@@ -125,6 +131,47 @@ TEST_F(ResultsWorkbookTest, EveryDeliveryGivesTheSameSheets) {
   };
   for (const Delivery& delivery : deliveries) {
     EXPECT_EQ(write(delivery), whole) << delivery.name;
+  }
+}
+
+// The formula texts go in as shared strings: the table read back is the
+// calculation's list, in its order, and each row of 計算根拠 names the
+// texts its estimate's items gave, whichever way the rows came.
+TEST_F(ResultsWorkbookTest, FormulaTextsReadBackFromTheSharedStrings) {
+  std::string listed;
+  for (const std::string_view text : formulaTexts()) listed.append(text).append("\n");
+  std::string formulas;
+  for (int i = 0; i < 10; ++i) {
+    const EstimateDocument document = calculated(i);
+    for (const ResultField& field : resultFields()) {
+      if (field.kind == ResultKind::Item) {
+        formulas.append((document.estimate.results.*field.item).formulaText).append("|");
+      }
+    }
+    formulas += "\n";
+  }
+  for (const Delivery& delivery :
+       {Delivery{"shared-whole", true, {}}, Delivery{"shared-runs", false, {2, 5, 1, 2}}}) {
+    write(delivery);
+    const std::optional<std::string> table =
+        run("/usr/bin/python3 -c 'import sys, zipfile\n"
+            "from openpyxl.reader.strings import read_string_table\n"
+            "sys.stdout.reconfigure(encoding=\"utf-8\")\n"
+            "with zipfile.ZipFile(sys.argv[1]) as book:\n"
+            "    for text in read_string_table(book.open(\"xl/sharedStrings.xml\")):"
+            " print(text)' " +
+            pathOf(delivery));
+    EXPECT_EQ(table.value_or("(unreadable)"), listed) << delivery.name;
+    const std::optional<std::string> cells =
+        run("/usr/bin/python3 -c 'import sys, openpyxl\n"
+            "sys.stdout.reconfigure(encoding=\"utf-8\")\n"
+            "for sheet in openpyxl.load_workbook(sys.argv[1]).worksheets:\n"
+            "    if not sheet.title.startswith(\"計算根拠\"): continue\n"
+            "    for row in list(sheet.iter_rows())[1:]:\n"
+            "        assert all(c.data_type == \"s\" for c in row[2:] if c.value is not None)\n"
+            "        print(\"\".join((c.value or \"\") + \"|\" for c in row[2:]))' " +
+            pathOf(delivery));
+    EXPECT_EQ(cells.value_or("(unreadable)"), formulas) << delivery.name;
   }
 }
 
