@@ -25,6 +25,7 @@ using Encoding = TextEncoding;
 constexpr std::size_t kMaxFieldSize = std::size_t{64} * 1024;
 constexpr std::size_t kChunkSize = kCsvBlockSize;
 constexpr std::string_view kFieldTooLong = "項目が長すぎます";
+constexpr std::string_view kNotUtf8 = "UTF-8 として正しくない文字があります";
 
 // What one pass over a field finds: its line breaks (CR LF, CR and LF each
 // count one) and whether it is all ASCII.
@@ -150,15 +151,13 @@ class CsvReader {
 
   std::string_view brokenQuoting() const { return "CSV の引用符の使い方が正しくありません"; }
 
-  // The field as UTF-8: Shift-JIS input decoded, UTF-8 input checked.
-  bool decode(std::string_view raw, bool ascii, std::string_view* text) {
-    if (encoding_ == Encoding::ShiftJis && !ascii) {
-      decoded_ = decodeSjis(raw);
-      *text = decoded_;
-      return true;
-    }
-    *text = raw;
-    return encoding_ != Encoding::Utf8 || ascii || isValidUtf8(raw);
+  // The field as UTF-8: Shift-JIS input decoded. Whether UTF-8 input is
+  // well formed is asked only of a cell that is taken (*unchecked).
+  std::string_view decode(std::string_view raw, bool ascii, bool* unchecked) {
+    *unchecked = encoding_ == Encoding::Utf8 && !ascii;
+    if (encoding_ != Encoding::ShiftJis || ascii) return raw;
+    decoded_ = decodeSjis(raw);
+    return decoded_;
   }
 
   void field(std::string_view raw) {
@@ -171,10 +170,10 @@ class CsvReader {
     const FieldScan scan = scanField(raw);
     line_ += scan.lineBreaks;
     const std::size_t column = fields_++;
-    std::string_view text;
-    const bool decoded = decode(raw, scan.ascii, &text);
+    bool unchecked = false;
+    std::string_view text = decode(raw, scan.ascii, &unchecked);
     if (!headerRead_) {
-      header(text, decoded);
+      header(text, !unchecked || isValidUtf8(raw));
       return;
     }
     if (!rowHasValue_ && !text.empty() && !isBlankCell(text)) rowHasValue_ = true;
@@ -189,12 +188,20 @@ class CsvReader {
     }
     if (columns_[column].role == CsvColumnRole::Output) return;
     const EstimateKey& key = *columns_[column].key;
-    if (!decoded) {
-      refuseRow(key.name, "UTF-8 として正しくない文字があります");
+    if (key.kind == ValueKind::Text) {
+      // A name of keihi's own records comes back without its formula guard.
+      // The name's rule takes no ill-formed UTF-8, so that is asked only
+      // once the rule has refused it.
+      if (setKeyFromText(document_, key, unguarded(text), &refusal_.reason)) return;
+      refused_ = true;
+      refusal_.key = key.name;
+      if (unchecked && !isValidUtf8(raw)) refusal_.reason = kNotUtf8;
       return;
     }
-    // A name of keihi's own records comes back without its formula guard.
-    if (key.kind == ValueKind::Text) text = unguarded(text);
+    if (unchecked && !isValidUtf8(raw)) {
+      refuseRow(key.name, kNotUtf8);
+      return;
+    }
     if (!setKeyFromText(document_, key, text, &refusal_.reason)) {
       refused_ = true;
       refusal_.key = key.name;
@@ -211,7 +218,7 @@ class CsvReader {
   void header(std::string_view name, bool decoded) {
     CsvColumn column;
     if (!decoded) {
-      refuseInput("UTF-8 として正しくない文字があります", name);
+      refuseInput(kNotUtf8, name);
       return;
     }
     // The reason names the heading and the columns there are.

@@ -4,8 +4,8 @@
 
 static_assert(kMaxLineWidth == 255);
 
-std::string_view nameRefusal(std::string_view name) {
-  switch (textFault(name)) {
+std::string_view nameRefusal(std::string_view name, int* columns) {
+  switch (textFault(name, kMaxLineWidth, columns)) {
     case TextFault::None:
       return "";
     case TextFault::ControlCharacter:

@@ -18,8 +18,9 @@ inline constexpr float kHighestTopMargin = 5;
 // A number is the value as read, a single-precision answer widened.
 
 // The project name: no control character, only characters code page 932
-// encodes, at most 255 Shift-JIS bytes (the typed line's own rule).
-std::string_view nameRefusal(std::string_view name);
+// encodes, at most 255 Shift-JIS bytes (the typed line's own rule). columns,
+// when given, receives the name's Shift-JIS bytes when it is accepted.
+std::string_view nameRefusal(std::string_view name, int* columns = nullptr);
 
 // Inline: CSV reading asks them for every number of every row.
 

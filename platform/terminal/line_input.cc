@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/text/byte_words.h"
 #include "platform/text/sjis.h"
 #include "platform/text/utf8.h"
 
@@ -154,23 +155,61 @@ std::optional<T> roundTo(const Decimal& number) {
 
 }  // namespace
 
-TextFault textFault(std::string_view text, int width) {
+namespace {
+
+// Whether no byte of the text is a control character or above ASCII,
+// eight bytes at a time: most names and every number.
+bool isPlainAscii(std::string_view text) {
+  std::uint64_t found = 0;
+  forEachWord(text, [&](std::uint64_t word) {
+    // A byte below 0x20 has none of the bits 0x60; DEL matches itself.
+    const std::uint64_t upper = word & 0x6060606060606060;
+    found |= word | matchByte(upper, 0) | matchByte(word, 0x7F);
+  });
+  return (found & kEveryByteHigh) == 0;
+}
+
+}  // namespace
+
+TextFault textFault(std::string_view text, int width, int* columnsOut) {
+  if (isPlainAscii(text)) {
+    const auto columns = static_cast<int>(text.size());
+    if (columnsOut != nullptr) *columnsOut = columns;
+    return columns > width ? TextFault::TooLong : TextFault::None;
+  }
   bool unencodable = false;
   int columns = 0;
   for (std::size_t pos = 0; pos < text.size();) {
-    if (const auto byte = static_cast<unsigned char>(text[pos]); byte < 0x80) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
       if (isControlCharacter(byte)) return TextFault::ControlCharacter;
       ++columns;
       ++pos;
       continue;
     }
     const std::size_t start = pos;
-    const char32_t cp = nextCodePoint(text, pos);
-    if (cp == kInvalidCodePoint) {
-      unencodable = true;  // one byte on: a control character after it still counts
-      continue;
+    char32_t cp = 0;
+    if ((byte & 0xF0) == 0xE0 && pos + 2 < text.size() &&
+        (static_cast<unsigned char>(text[pos + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(text[pos + 2]) & 0xC0) == 0x80) {
+      // Three bytes, as every kana and kanji: decoded here, the rest by
+      // nextCodePoint. None of them is a control character.
+      cp = (byte & 0x0Fu) << 12 | (static_cast<unsigned char>(text[pos + 1]) & 0x3Fu) << 6 |
+           (static_cast<unsigned char>(text[pos + 2]) & 0x3Fu);
+      pos += 3;
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        pos = start + 1;  // overlong or a surrogate: ill-formed, as nextCodePoint says
+        unencodable = true;
+        continue;
+      }
+    } else {
+      cp = nextCodePoint(text, pos);
+      if (cp == kInvalidCodePoint) {
+        unencodable = true;  // one byte on: a control character after it still counts
+        continue;
+      }
+      if (isControlCharacter(cp)) return TextFault::ControlCharacter;
     }
-    if (isControlCharacter(cp)) return TextFault::ControlCharacter;
     // iconv drops the tag characters U+E0000 to U+E007F without an error;
     // the encoder refuses a character that would leave no bytes.
     if (!unencodable && !isSjisEncodableCharacter(cp, text.substr(start, pos - start))) {
@@ -179,6 +218,7 @@ TextFault textFault(std::string_view text, int width) {
     columns += sjisWidth(cp);
   }
   if (unencodable) return TextFault::NotEncodable;
+  if (columnsOut != nullptr) *columnsOut = columns;
   return columns > width ? TextFault::TooLong : TextFault::None;
 }
 

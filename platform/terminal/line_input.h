@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/terminal/console.h"
+#include "platform/text/digit_words.h"
 
 // The re-entry message after a refused line, on a row of its own.
 inline constexpr std::string_view kReentryMessage = "再入力してください";
@@ -40,9 +42,11 @@ struct NumberAnswer {
 // found: a control character (a tab too), then a character code page 932
 // cannot encode (or bytes that are not UTF-8), then more Shift-JIS bytes
 // than the width allows. The one rule of a project name wherever it comes
-// from; one pass, without a conversion for ASCII.
+// from; one pass, without a conversion for ASCII. columns, when given,
+// receives the text's Shift-JIS columns (sjisWidth) when the fault is None
+// or TooLong.
 enum class TextFault { None, ControlCharacter, NotEncodable, TooLong };
-TextFault textFault(std::string_view text, int width = kMaxLineWidth);
+TextFault textFault(std::string_view text, int width = kMaxLineWidth, int* columns = nullptr);
 
 // Whether the line may be read at all: textFault of the line with its
 // leading blanks (tabs too) counted as columns but not as control characters.
@@ -69,11 +73,14 @@ namespace line_input_detail {
 
 NumberAnswer readNumberAnswerInFull(std::string_view line, NumberWidth width);
 
+}  // namespace line_input_detail
+
 // The answer of most lines, and of nearly every CSV amount, read inline
-// without the full path's conversions: ASCII blanks, an optional sign and up
+// without readNumberAnswer's full path and its conversions: ASCII blanks, an optional sign and up
 // to 15 digits. Every such number is exactly a double and its float the
 // correctly rounded one, so the value is the full path's; false for
-// anything else, which takes that path.
+// anything else, which readNumberAnswer reads by that path. The digits are read eight at a
+// time, with no branch on each.
 inline bool readPlainWholeNumber(std::string_view line, double* value) {
   if (line.size() > static_cast<std::size_t>(kMaxLineWidth)) return false;
   std::size_t begin = 0;
@@ -82,23 +89,30 @@ inline bool readPlainWholeNumber(std::string_view line, double* value) {
   while (end > begin && line[end - 1] == ' ') --end;
   const bool negative = begin < end && line[begin] == '-';
   if (begin < end && (line[begin] == '-' || line[begin] == '+')) ++begin;
-  if (begin == end || end - begin > 15) return false;
-  std::int64_t whole = 0;
-  for (std::size_t pos = begin; pos < end; ++pos) {
-    const unsigned digit = static_cast<unsigned char>(line[pos]) - unsigned{'0'};
-    if (digit > 9) return false;
-    whole = whole * 10 + digit;
+  const std::size_t size = end - begin;
+  if (size == 0 || size > 15) return false;
+  const char* digits = line.data() + begin;
+  std::uint64_t whole = 0;
+  if (size <= 8) {
+    const std::uint64_t word = rightAlignedDigits(digits, size);
+    if (!isEightDigits(word)) return false;
+    whole = eightDigitsValue(word);
+  } else {
+    const std::uint64_t high = rightAlignedDigits(digits, size - 8);
+    std::uint64_t low = 0;
+    std::memcpy(&low, digits + size - 8, 8);
+    if (!isEightDigits(high) || !isEightDigits(low)) return false;
+    whole = eightDigitsValue(high) * 100000000 + eightDigitsValue(low);
   }
   // Zero has no sign.
-  *value = negative && whole != 0 ? -static_cast<double>(whole) : static_cast<double>(whole);
+  const auto magnitude = static_cast<double>(static_cast<std::int64_t>(whole));  // below 10^15
+  *value = negative && whole != 0 ? -magnitude : magnitude;
   return true;
 }
 
-}  // namespace line_input_detail
-
 inline NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width) {
   double whole = 0;
-  if (line_input_detail::readPlainWholeNumber(line, &whole)) {
+  if (readPlainWholeNumber(line, &whole)) {
     return {LineOutcome::Accepted,
             width == NumberWidth::Single ? static_cast<float>(whole) : whole};
   }

@@ -92,13 +92,6 @@ std::string decodeSjis(std::string_view sjis) {
   return out;
 }
 
-int sjisWidth(char32_t cp) {
-  if (cp < 0x80) return 1;
-  if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;  // half-width katakana
-  if (cp == 0x00A5 || cp == 0x203E) return 1;  // ¥ and ‾ map to 0x5C and 0x7E
-  return 2;
-}
-
 int sjisWidth(std::string_view utf8) {
   int width = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {

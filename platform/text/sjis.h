@@ -37,7 +37,12 @@ std::string decodeSjis(std::string_view sjis);
 int sjisWidth(std::string_view utf8);
 
 // Columns of one code point, as sjisWidth counts them.
-int sjisWidth(char32_t cp);
+constexpr int sjisWidth(char32_t cp) {
+  if (cp < 0x80) return 1;
+  if (cp >= 0xFF61 && cp <= 0xFF9F) return 1;  // half-width katakana
+  if (cp == 0x00A5 || cp == 0x203E) return 1;  // ¥ and ‾ map to 0x5C and 0x7E
+  return 2;
+}
 
 // Whether code page 932 can encode every character of the UTF-8 text.
 bool isSjisEncodable(std::string_view utf8);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,59 @@ TEST(ReadTextAnswer, RefusesWhatCannotBeShownOrPrinted) {
       {"trailing spaces count toward the length", std::string(250, 'a') + "      ", kRefused, ""},
   };
   for (const TextRow& row : rows) checkText(row);
+}
+
+// The faults of a text in their order, and its columns, on both of the
+// scan's paths (plain ASCII by words, the rest character by character) and
+// on three-byte characters decoded in place and by the general decoder.
+TEST(TextFault, FindsEachFaultAndCountsColumns) {
+  const struct {
+    const char* name;
+    std::string text;
+    TextFault fault;
+    int columns;  // when the fault is None or TooLong
+  } rows[] = {
+      {"empty", "", TextFault::None, 0},
+      {"ASCII", "Road 12, west", TextFault::None, 13},
+      {"kanji and kana", "工事ｱ1", TextFault::None, 6},
+      {"yen sign and overline: one byte each", "¥‾", TextFault::None, 2},
+      {"ill-formed lead byte", "工\xFF事", TextFault::NotEncodable, 0},
+      {"a character cut short at the end", "工\xE4\xBA", TextFault::NotEncodable, 0},
+      {"a character cut short before ASCII", "\xE4\xBAx", TextFault::NotEncodable, 0},
+      {"overlong three bytes", "\xE0\x80\xAF", TextFault::NotEncodable, 0},
+      {"surrogate", "\xED\xA0\x80", TextFault::NotEncodable, 0},
+      {"a control character after an ill-formed byte", "\xFF\x01", TextFault::ControlCharacter, 0},
+      {"C1 control", "工\xC2\x85", TextFault::ControlCharacter, 0},
+      {"outside code page 932", "工😀", TextFault::NotEncodable, 0},
+      {"two-byte character outside code page 932", "é", TextFault::NotEncodable, 0},
+      {"too long, ASCII", std::string(256, 'a'), TextFault::TooLong, 256},
+      {"too long, kanji", repeat("工", 128), TextFault::TooLong, 256},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    int columns = -1;
+    EXPECT_EQ(textFault(row.text, kMaxLineWidth, &columns), row.fault);
+    if (row.fault == TextFault::None || row.fault == TextFault::TooLong) {
+      EXPECT_EQ(columns, row.columns);
+    }
+  }
+  // A control character or DEL at every place of texts of every length up
+  // to three words: ASCII is scanned eight bytes at a time, in loads that
+  // overlap.
+  for (std::size_t size = 1; size <= 24; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char bad : {'\x01', '\x1F', '\x7F', '\t'}) {
+        std::string text(size, 'a');
+        text[at] = bad;
+        SCOPED_TRACE(testing::Message()
+                     << "size " << size << ", byte " << int{bad} << " at " << at);
+        EXPECT_EQ(textFault(text), TextFault::ControlCharacter);
+      }
+      std::string text(size, ' ');
+      text[at] = '\x80';  // a byte above ASCII, and no UTF-8 alone
+      EXPECT_EQ(textFault(text), TextFault::NotEncodable);
+    }
+  }
 }
 
 struct NumberRow {
@@ -248,6 +302,34 @@ TEST(ReadNumberAnswer, PlainWholeNumbersAgreeWithTheFullPath) {
       ASSERT_EQ(full.outcome, kAccepted);
       EXPECT_EQ(plain.value, full.value);
       EXPECT_EQ(std::signbit(plain.value), std::signbit(full.value));
+    }
+  }
+}
+
+// The plain path reads digits eight at a time: a byte that is no digit, at
+// any place of a number of any length it takes, sends the line to the full
+// path, and a number of every length reads as the full path reads it.
+TEST(ReadNumberAnswer, PlainDigitsOfEveryLengthAgreeWithTheFullPath) {
+  const std::string digits = "9081726354453627189";
+  for (std::size_t size = 1; size <= 17; ++size) {
+    const std::string number = digits.substr(0, size);
+    std::vector<std::string> lines = {number, "-" + number, " +" + number + "  "};
+    for (std::size_t at = 0; at < size; ++at) {
+      // The bytes on either side of the digits, and others a cell holds.
+      for (const char bad : {'/', ':', ' ', '.', ',', 'e', '\x80', '\xFF', '\0'}) {
+        std::string line = number;
+        line[at] = bad;
+        lines.push_back(line);
+      }
+    }
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(testing::Message() << "\"" << line << "\"");
+      for (const NumberWidth width : {kSingle, kDouble}) {
+        const NumberAnswer plain = readNumberAnswer(line, width);
+        const NumberAnswer full = readNumberAnswer(std::string("\u3000") + line, width);
+        EXPECT_EQ(plain.outcome, full.outcome);
+        EXPECT_EQ(plain.value, full.value);
+      }
     }
   }
 }

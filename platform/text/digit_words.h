@@ -1,0 +1,60 @@
+// Decimal digits read eight at a time: the numbers of a CSV row are a few
+// digits each, of varying length, and a loop over their digits cost a
+// mispredicted branch at each number's end besides a step per digit.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace digit_words_detail {
+
+static_assert(std::endian::native == std::endian::little,
+              "the words below hold the first byte lowest");
+
+inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030;  // '0' in every byte
+
+inline std::uint64_t load(const char* at, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, size);
+  return word;
+}
+
+}  // namespace digit_words_detail
+
+// The size (1 to 8) bytes at `at` as the last bytes of a word, the bytes
+// before them '0': "42" gives "00000042". The loads stay within the bytes
+// and take no branch on size but whether it is below 4.
+inline std::uint64_t rightAlignedDigits(const char* at, std::size_t size) {
+  using digit_words_detail::load;
+  const unsigned shift = 8 * static_cast<unsigned>(8 - size);  // 0 to 56
+  // The '0' bytes below the first byte of the text.
+  const std::uint64_t zeros = digit_words_detail::kAsciiZeros & ~(~std::uint64_t{0} << shift);
+  if (size >= 4) {
+    // Two loads of four that overlap for fewer than eight; the bytes met
+    // twice are the same bytes.
+    return zeros | load(at + size - 4, 4) << 32 | load(at, 4) << shift;
+  }
+  // The first, middle and last byte (one, two or three of them).
+  return zeros | load(at, 1) << shift | load(at + size / 2, 1) << (shift + 8 * (size / 2)) |
+         load(at + size - 1, 1) << 56;
+}
+
+// Whether every byte of word is an ASCII digit.
+constexpr bool isEightDigits(std::uint64_t word) {
+  // The high half of every byte 3, and a 6 added to its low half no carry
+  // into it: 0x30 to 0x39 and nothing else.
+  constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0;
+  return (word & kHighHalves) == digit_words_detail::kAsciiZeros &&
+         ((word + 0x0606060606060606) & kHighHalves) == digit_words_detail::kAsciiZeros;
+}
+
+// The number that eight ASCII digits write, the first digit in the lowest
+// byte: pairs, then fours, then all eight, every lane at once.
+constexpr std::uint64_t eightDigitsValue(std::uint64_t word) {
+  std::uint64_t value = word - digit_words_detail::kAsciiZeros;
+  value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FF;
+  value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFF;
+  return (value * 10000 + (value >> 32)) & 0xFFFFFFFF;
+}
