@@ -17,93 +17,6 @@ namespace {
 
 constexpr std::string_view kNotReadable = "数として読めません";
 
-using D = EstimateDocument;
-
-// One maker per kind of key, so that each row names only what it needs.
-using Text = std::string_view;
-
-constexpr EstimateKey textKey(Text name, Text label, Text comment, int widest,
-                              std::string* (*field)(D&), bool optional) {
-  return {name,    label,   comment, ValueKind::Text, widest,  field,
-          nullptr, nullptr, nullptr, nullptr,         nullptr, optional};
-}
-constexpr EstimateKey singleKey(Text name, Text label, Text comment, ValueKind kind, int highest,
-                                float* (*field)(D&)) {
-  return {name,  label,   comment, kind,    highest, nullptr,
-          field, nullptr, nullptr, nullptr, nullptr, false};
-}
-constexpr EstimateKey amountKey(Text name, Text label, Text comment, double* (*field)(D&)) {
-  return {name,    label, comment, ValueKind::Amount, 0,       nullptr,
-          nullptr, field, nullptr, nullptr,           nullptr, false};
-}
-constexpr EstimateKey dateKey(Text name, Text label, Text comment, CalendarDate* (*field)(D&)) {
-  return {name,    label,   comment, ValueKind::Date, 0,       nullptr,
-          nullptr, nullptr, field,   nullptr,         nullptr, true};
-}
-
-// The header's texts stand on the cover sheet after a 14-column label,
-// within the 90 columns of its rules.
-constexpr int kHeaderTextWidest = 76;
-// The most revisions a design is given: 第99回変更.
-constexpr int kHighestRevision = 99;
-
-// clang-format off
-constexpr EstimateKey kKeys[] = {
-    textKey("projectName", "工事名称", "工事名称", kMaxLineWidth,
-            [](D& d) { return &d.estimate.settings.projectName; }, false),
-    textKey("projectNumber", "工事番号", "工事番号", kHeaderTextWidest,
-            [](D& d) { return &d.estimate.header.projectNumber; }, true),
-    textKey("client", "発注者", "発注者", kHeaderTextWidest,
-            [](D& d) { return &d.estimate.header.client; }, true),
-    textKey("location", "工事場所", "工事場所", kHeaderTextWidest,
-            [](D& d) { return &d.estimate.header.location; }, true),
-    dateKey("periodStart", "工期の始め", "工期の始め（2026-04-01 の形）",
-            [](D& d) { return &d.estimate.header.periodStart; }),
-    dateKey("periodEnd", "工期の終わり", "工期の終わり",
-            [](D& d) { return &d.estimate.header.periodEnd; }),
-    dateKey("preparedOn", "作成日", "作成日（書かなければ印刷した日）",
-            [](D& d) { return &d.estimate.header.preparedOn; }),
-    textKey("preparedBy", "作成者", "作成者", kHeaderTextWidest,
-            [](D& d) { return &d.estimate.header.preparedBy; }, true),
-    {"revision", "設計区分", "設計区分（0 当初, n 第n回変更）", ValueKind::Revision, kHighestRevision,
-     nullptr, nullptr, nullptr, nullptr,
-     [](D& d) { return &d.estimate.header.revision; }, nullptr, true},
-    {"consumptionTaxRate", "消費税率", "消費税率（%、書かなければ消費税を計上しない）", ValueKind::TaxRate, 0,
-     nullptr, nullptr, nullptr, nullptr, nullptr,
-     [](D& d) { return &d.estimate.consumptionTaxRate; }, true},
-    singleKey("baseCategory", "経費対象区分", "経費対象区分（1, 2, 3）", ValueKind::Category, kBaseCategoryCount,
-              [](D& d) { return &d.estimate.settings.baseCategory; }),
-    singleKey("transportCategory", "共通運搬費区分", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
-              ValueKind::Category, kTransportCategoryCount, [](D& d) { return &d.estimate.settings.transportCategory; }),
-    singleKey("safetyCategory", "安全費区分", "安全費区分（1 A, 2 B）", ValueKind::Category, kSafetyCategoryCount,
-              [](D& d) { return &d.estimate.settings.safetyCategory; }),
-    singleKey("environmentCategory", "環境対策費区分", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
-              ValueKind::Category, kEnvironmentCategoryCount, [](D& d) { return &d.estimate.settings.environmentCategory; }),
-    amountKey("directCost", "直接工事費", "直接工事費（円）", [](D& d) { return &d.estimate.inputs.directCost; }),
-    amountKey("secondaryProductsCost", "二次製品費", "二次製品費（円）",
-              [](D& d) { return &d.estimate.inputs.secondaryProductsCost; }),
-    amountKey("builtUpTransport", "積上げによる運搬費", "積上げによる運搬費（円）",
-              [](D& d) { return &d.estimate.inputs.builtUpTransport; }),
-    amountKey("builtUpPreparation", "積上げによる準備費", "積上げによる準備費（円）",
-              [](D& d) { return &d.estimate.inputs.builtUpPreparation; }),
-    amountKey("builtUpTechnicalManagement", "積み上げ技術管理費", "積み上げ技術管理費（円）",
-              [](D& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }),
-    amountKey("temporaryWorksCost", "仮設費", "仮設費（円）",
-              [](D& d) { return &d.estimate.inputs.temporaryWorksCost; }),
-    amountKey("servicesCost", "役務費", "役務費（円）", [](D& d) { return &d.estimate.inputs.servicesCost; }),
-    amountKey("builtUpSafety", "積上げによる安全費", "積上げによる安全費（円）",
-              [](D& d) { return &d.estimate.inputs.builtUpSafety; }),
-    amountKey("builtUpEnvironment", "積上げによる環境対策費", "積上げによる環境対策費（円）",
-              [](D& d) { return &d.estimate.inputs.builtUpEnvironment; }),
-    singleKey("paperLayout", "印刷の用紙", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
-              [](D& d) { return &d.paperLayout; }),
-    singleKey("topMargin", "印刷の上余白", "印刷の上余白（1～5）", ValueKind::Margin, 0,
-              [](D& d) { return &d.topMargin; }),
-};
-// clang-format on
-
-static_assert(std::size(kKeys) == kEstimateKeyCount);
-
 // The default of every key, from the start-up document.
 const EstimateDocument& defaults() {
   static const EstimateDocument document = [] {
@@ -252,17 +165,15 @@ bool dropThousandsSeparators(std::string_view text, std::array<char, 128>& buffe
 
 }  // namespace
 
-std::span<const EstimateKey> estimateKeys() { return kKeys; }
-
 const EstimateKey* findEstimateKey(std::string_view name) {
-  for (const EstimateKey& key : kKeys) {
+  for (const EstimateKey& key : kEstimateKeys) {
     if (key.name == name) return &key;
   }
   return nullptr;
 }
 
 const EstimateKey* findEstimateKeyByHeading(std::string_view heading) {
-  for (const EstimateKey& key : kKeys) {
+  for (const EstimateKey& key : kEstimateKeys) {
     if (key.name == heading || key.label == heading) return &key;
   }
   return nullptr;
@@ -274,12 +185,13 @@ bool setKeyText(EstimateDocument& document, const EstimateKey& key, std::string_
     *reason = kNotNumber;
     return false;
   }
-  if (const std::string_view refusal = nameRefusal(value); !refusal.empty()) {
+  int columns = 0;
+  if (const std::string_view refusal = nameRefusal(value, &columns); !refusal.empty()) {
     *reason = refusal;
     return false;
   }
   // A header text holds what its line of the cover sheet holds.
-  if (key.highest > 0 && sjisWidth(value) > key.highest) {
+  if (key.highest > 0 && columns > key.highest) {
     *reason = "Shift-JIS で " + std::to_string(key.highest) + " バイトを超えています";
     return false;
   }
@@ -306,8 +218,42 @@ bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double val
   return storeNumber(document, key, value, reason);
 }
 
-bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
-                    std::string* reason) {
+namespace {
+
+// The number as read (text the number's text: an empty field is the key's
+// default, where a typed empty line is 0) by the field's rule.
+bool storeAnswer(EstimateDocument& document, const EstimateKey& key, NumberAnswer answer,
+                 std::string_view text, std::string* reason) {
+  if (answer.outcome != LineOutcome::Accepted) {
+    *reason = kNotReadable;
+    return false;
+  }
+  if (answer.value == 0 && isBlankText(text)) answer.value = keyNumber(defaults(), key);
+  return storeNumber(document, key, answer.value, reason);
+}
+
+// The spreadsheet forms beyond a typed answer (a yen sign, full-width
+// commas, thousands separators), once the typed reading has failed: out of
+// line, so that the common cell never pays for them.
+[[gnu::noinline]] bool setSpreadsheetNumber(EstimateDocument& document, const EstimateKey& key,
+                                            std::string_view value, NumberWidth width,
+                                            std::string* reason) {
+  std::string ascii;
+  if (!asciiNumberText(value, key.kind == ValueKind::Amount, &ascii, reason)) return false;
+  NumberAnswer answer = readNumberAnswer(ascii, width);
+  std::array<char, 128> buffer{};
+  std::string_view plain;
+  if (answer.outcome == LineOutcome::Refused && ascii.find(',') != std::string::npos &&
+      dropThousandsSeparators(ascii, buffer, &plain)) {
+    answer = readNumberAnswer(plain, width);
+  }
+  return storeAnswer(document, key, answer, ascii, reason);
+}
+
+}  // namespace
+
+bool estimate_keys_detail::setKeyFromAnyText(EstimateDocument& document, const EstimateKey& key,
+                                             std::string_view value, std::string* reason) {
   if (key.kind == ValueKind::Text) return setKeyText(document, key, value, reason);
   // An empty field leaves an optional key unset.
   if (key.optional && isBlankText(value)) {
@@ -323,54 +269,19 @@ bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::str
   // The number as the screens read a typed answer of the same text.
   const NumberWidth width =
       key.kind == ValueKind::Amount ? NumberWidth::Double : NumberWidth::Single;
-  NumberAnswer answer = readNumberAnswer(value, width);
-  std::string ascii;
+  const NumberAnswer answer = readNumberAnswer(value, width);
+  // Most cells: a number other than zero (which may be a blank cell).
+  if (answer.outcome == LineOutcome::Accepted && answer.value != 0) {
+    return storeNumber(document, key, answer.value, reason);
+  }
   if (answer.outcome == LineOutcome::Refused) {
-    // The spreadsheet forms beyond a typed answer (a yen sign, full-width
-    // commas, thousands separators) only once the typed reading has
-    // failed: the common row never pays for them.
-    if (!asciiNumberText(value, key.kind == ValueKind::Amount, &ascii, reason)) return false;
-    value = ascii;
-    answer = readNumberAnswer(value, width);
-    std::array<char, 128> buffer{};
-    std::string_view plain;
-    if (answer.outcome == LineOutcome::Refused && value.find(',') != std::string_view::npos &&
-        dropThousandsSeparators(value, buffer, &plain)) {
-      answer = readNumberAnswer(plain, width);
-    }
+    return setSpreadsheetNumber(document, key, value, width, reason);
   }
-  if (answer.outcome != LineOutcome::Accepted) {
-    *reason = kNotReadable;
-    return false;
-  }
-  // A typed empty line is 0; an empty field is the key's default.
-  if (answer.value == 0 && isBlankText(value)) answer.value = keyNumber(defaults(), key);
-  return storeNumber(document, key, answer.value, reason);
-}
-
-const std::string& keyText(const EstimateDocument& document, const EstimateKey& key) {
-  return *key.text(mutableDocument(document));
+  return storeAnswer(document, key, answer, value, reason);
 }
 
 const CalendarDate& keyDate(const EstimateDocument& document, const EstimateKey& key) {
   return *key.date(mutableDocument(document));
-}
-
-bool keyGiven(const EstimateDocument& document, const EstimateKey& key) {
-  if (!key.optional) return true;
-  EstimateDocument& d = mutableDocument(document);
-  switch (key.kind) {
-    case ValueKind::Text:
-      return !key.text(d)->empty();
-    case ValueKind::Date:
-      return key.date(d)->given();
-    case ValueKind::Revision:
-      return key.revision(d)->has_value();
-    case ValueKind::TaxRate:
-      return key.rate(d)->has_value();
-    default:
-      return true;
-  }
 }
 
 std::string keyValueText(const EstimateDocument& document, const EstimateKey& key) {

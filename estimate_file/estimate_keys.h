@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "calc/category.h"
 #include "estimate_file/estimate_document.h"
+#include "estimate_file/field_rules.h"
+#include "platform/terminal/line_input.h"
 
 // The kind of value a key holds, which decides how it is read and refused.
 enum class ValueKind {
@@ -45,10 +48,105 @@ struct EstimateKey {
 
 inline constexpr std::size_t kEstimateKeyCount = 25;
 
+namespace estimate_keys_detail {
+
+using D = EstimateDocument;
+
+// One maker per kind of key, so that each row names only what it needs.
+using Text = std::string_view;
+
+constexpr EstimateKey textKey(Text name, Text label, Text comment, int widest,
+                              std::string* (*field)(D&), bool optional) {
+  return {name,    label,   comment, ValueKind::Text, widest,  field,
+          nullptr, nullptr, nullptr, nullptr,         nullptr, optional};
+}
+constexpr EstimateKey singleKey(Text name, Text label, Text comment, ValueKind kind, int highest,
+                                float* (*field)(D&)) {
+  return {name,  label,   comment, kind,    highest, nullptr,
+          field, nullptr, nullptr, nullptr, nullptr, false};
+}
+constexpr EstimateKey amountKey(Text name, Text label, Text comment, double* (*field)(D&)) {
+  return {name,    label, comment, ValueKind::Amount, 0,       nullptr,
+          nullptr, field, nullptr, nullptr,           nullptr, false};
+}
+constexpr EstimateKey dateKey(Text name, Text label, Text comment, CalendarDate* (*field)(D&)) {
+  return {name,    label,   comment, ValueKind::Date, 0,       nullptr,
+          nullptr, nullptr, field,   nullptr,         nullptr, true};
+}
+
+// The header's texts stand on the cover sheet after a 14-column label,
+// within the 90 columns of its rules.
+inline constexpr int kHeaderTextWidest = 76;
+// The most revisions a design is given: 第99回変更.
+inline constexpr int kHighestRevision = 99;
+
+// Every key in file order (the table of estimateKeys()), visible here so
+// that a writer can walk it at compile time, one straight line of code per
+// column (the CSV records do).
+// clang-format off
+inline constexpr EstimateKey kEstimateKeys[] = {
+    textKey("projectName", "工事名称", "工事名称", kMaxLineWidth,
+            [](D& d) { return &d.estimate.settings.projectName; }, false),
+    textKey("projectNumber", "工事番号", "工事番号", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.projectNumber; }, true),
+    textKey("client", "発注者", "発注者", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.client; }, true),
+    textKey("location", "工事場所", "工事場所", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.location; }, true),
+    dateKey("periodStart", "工期の始め", "工期の始め（2026-04-01 の形）",
+            [](D& d) { return &d.estimate.header.periodStart; }),
+    dateKey("periodEnd", "工期の終わり", "工期の終わり",
+            [](D& d) { return &d.estimate.header.periodEnd; }),
+    dateKey("preparedOn", "作成日", "作成日（書かなければ印刷した日）",
+            [](D& d) { return &d.estimate.header.preparedOn; }),
+    textKey("preparedBy", "作成者", "作成者", kHeaderTextWidest,
+            [](D& d) { return &d.estimate.header.preparedBy; }, true),
+    {"revision", "設計区分", "設計区分（0 当初, n 第n回変更）", ValueKind::Revision, kHighestRevision,
+     nullptr, nullptr, nullptr, nullptr,
+     [](D& d) { return &d.estimate.header.revision; }, nullptr, true},
+    {"consumptionTaxRate", "消費税率", "消費税率（%、書かなければ消費税を計上しない）", ValueKind::TaxRate, 0,
+     nullptr, nullptr, nullptr, nullptr, nullptr,
+     [](D& d) { return &d.estimate.consumptionTaxRate; }, true},
+    singleKey("baseCategory", "経費対象区分", "経費対象区分（1, 2, 3）", ValueKind::Category, kBaseCategoryCount,
+              [](D& d) { return &d.estimate.settings.baseCategory; }),
+    singleKey("transportCategory", "共通運搬費区分", "共通運搬費区分（1 開削工事, 2 推進工事(郊外), 3 推進工事(市街)）",
+              ValueKind::Category, kTransportCategoryCount, [](D& d) { return &d.estimate.settings.transportCategory; }),
+    singleKey("safetyCategory", "安全費区分", "安全費区分（1 A, 2 B）", ValueKind::Category, kSafetyCategoryCount,
+              [](D& d) { return &d.estimate.settings.safetyCategory; }),
+    singleKey("environmentCategory", "環境対策費区分", "環境対策費区分（1 計上しない, 2 計上する, 3 市街地）",
+              ValueKind::Category, kEnvironmentCategoryCount, [](D& d) { return &d.estimate.settings.environmentCategory; }),
+    amountKey("directCost", "直接工事費", "直接工事費（円）", [](D& d) { return &d.estimate.inputs.directCost; }),
+    amountKey("secondaryProductsCost", "二次製品費", "二次製品費（円）",
+              [](D& d) { return &d.estimate.inputs.secondaryProductsCost; }),
+    amountKey("builtUpTransport", "積上げによる運搬費", "積上げによる運搬費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpTransport; }),
+    amountKey("builtUpPreparation", "積上げによる準備費", "積上げによる準備費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpPreparation; }),
+    amountKey("builtUpTechnicalManagement", "積み上げ技術管理費", "積み上げ技術管理費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpTechnicalManagement; }),
+    amountKey("temporaryWorksCost", "仮設費", "仮設費（円）",
+              [](D& d) { return &d.estimate.inputs.temporaryWorksCost; }),
+    amountKey("servicesCost", "役務費", "役務費（円）", [](D& d) { return &d.estimate.inputs.servicesCost; }),
+    amountKey("builtUpSafety", "積上げによる安全費", "積上げによる安全費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpSafety; }),
+    amountKey("builtUpEnvironment", "積上げによる環境対策費", "積上げによる環境対策費（円）",
+              [](D& d) { return &d.estimate.inputs.builtUpEnvironment; }),
+    singleKey("paperLayout", "印刷の用紙", "印刷の用紙（1 B4縦, 2 A4横）", ValueKind::Paper, 0,
+              [](D& d) { return &d.paperLayout; }),
+    singleKey("topMargin", "印刷の上余白", "印刷の上余白（1～5）", ValueKind::Margin, 0,
+              [](D& d) { return &d.topMargin; }),
+};
+// clang-format on
+
+}  // namespace estimate_keys_detail
+
+using estimate_keys_detail::kEstimateKeys;
+static_assert(std::size(kEstimateKeys) == kEstimateKeyCount);
+
 // Every key (kEstimateKeyCount) in file order: the name, the header and
 // the tax rate, the four categories, the nine amounts, the paper and the
 // margin.
-std::span<const EstimateKey> estimateKeys();
+inline std::span<const EstimateKey> estimateKeys() { return kEstimateKeys; }
 
 // The key of that name; nullptr when there is none.
 const EstimateKey* findEstimateKey(std::string_view name);
@@ -78,8 +176,38 @@ bool setKeyNumber(EstimateDocument& document, const EstimateKey& key, double val
 // digits, an exponent with E or D), single precision but for amounts; in
 // addition, thousands separators "35,000,000" may group its whole part, and
 // an empty (or blank) field takes the key's default.
-bool setKeyFromText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
-                    std::string* reason);
+inline bool setKeyFromText(EstimateDocument& document, const EstimateKey& key,
+                           std::string_view value, std::string* reason);
+
+namespace estimate_keys_detail {
+
+// setKeyFromText for any key and any text.
+bool setKeyFromAnyText(EstimateDocument& document, const EstimateKey& key, std::string_view value,
+                       std::string* reason);
+
+}  // namespace estimate_keys_detail
+
+// Inline for the cell of nearly every CSV row, a plain whole number that its
+// amount or category takes: the same reading and the same rules as the rest
+// (which any refusal goes on to, for its reason), without a call.
+inline bool setKeyFromText(EstimateDocument& document, const EstimateKey& key,
+                           std::string_view value, std::string* reason) {
+  double number = 0;
+  if ((key.kind == ValueKind::Amount || key.kind == ValueKind::Category) &&
+      readPlainWholeNumber(value, &number)) {
+    // A plain number is never -0.
+    if (key.kind == ValueKind::Amount && amountRefusal(number).empty()) {
+      *key.amount(document) = number;
+      return true;
+    }
+    const auto single = static_cast<float>(number);
+    if (key.kind == ValueKind::Category && categoryRefusal(single, key.highest).empty()) {
+      *key.single(document) = single;
+      return true;
+    }
+  }
+  return estimate_keys_detail::setKeyFromAnyText(document, key, value, reason);
+}
 
 // Sets a Date key; false with the reason when the day is not in the calendar.
 bool setKeyDate(EstimateDocument& document, const EstimateKey& key, const CalendarDate& date,
@@ -110,14 +238,31 @@ inline double keyNumber(const EstimateDocument& document, const EstimateKey& key
   return 0;
 }
 // The key's text (Text only).
-const std::string& keyText(const EstimateDocument& document, const EstimateKey& key);
+inline const std::string& keyText(const EstimateDocument& document, const EstimateKey& key) {
+  return *key.text(const_cast<EstimateDocument&>(document));  // only read
+}
 
 // The key's date (Date only).
 const CalendarDate& keyDate(const EstimateDocument& document, const EstimateKey& key);
 
 // Whether the key holds a value: always, but for an optional key left unset
-// (an empty text, no date, no revision, no rate).
-bool keyGiven(const EstimateDocument& document, const EstimateKey& key);
+// (an empty text, no date, no revision, no rate). Inline, as keyNumber.
+inline bool keyGiven(const EstimateDocument& document, const EstimateKey& key) {
+  if (!key.optional) return true;
+  auto& d = const_cast<EstimateDocument&>(document);  // only read
+  switch (key.kind) {
+    case ValueKind::Text:
+      return !key.text(d)->empty();
+    case ValueKind::Date:
+      return key.date(d)->given();
+    case ValueKind::Revision:
+      return key.revision(d)->has_value();
+    case ValueKind::TaxRate:
+      return key.rate(d)->has_value();
+    default:
+      return true;
+  }
+}
 
 // The value as one text, as a CSV field and the estimate file write it: the
 // text itself, the date as 2026-04-01, the number as appendNumber writes it

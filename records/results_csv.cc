@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "calc/result_fields.h"
 #include "estimate_file/estimate_keys.h"
@@ -101,59 +102,108 @@ void appendResultsCsvHeader(std::string& out, HeadingLanguage language) {
   out += "\r\n";
 }
 
-void appendResultsCsvRecord(std::string& out, std::string_view source,
-                            const EstimateDocument& document, CsvEncoding encoding) {
-  appendText(out, source, encoding);
-  for (const EstimateKey& key : estimateKeys()) {
-    if (key.optional || key.kind != ValueKind::Text) continue;
-    out += ',';
-    appendText(out, keyText(document, key), encoding);
-  }
-  // The numbers go into one buffer on the stack and then out in one append.
-  char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
-  char* at = buffer;
-  for (const EstimateKey& key : estimateKeys()) {
-    if (key.optional || key.kind == ValueKind::Text) continue;
+namespace {
+
+// The record's columns are written as straight-line code: each column below
+// is one instance for one row of the key or result table, its kind and its
+// member known at compile time, so a record costs no walk over the tables
+// and no branch on a field's kind.
+
+// A number key before the results: the categories, amounts, paper, margin.
+template <std::size_t I>
+char* writeInputNumber(char* at, const EstimateDocument& document) {
+  constexpr const EstimateKey& key = kEstimateKeys[I];
+  if constexpr (key.optional || key.kind == ValueKind::Text) {
+    return at;
+  } else {
     *at++ = ',';
-    if (key.kind == ValueKind::Amount) {
-      at = writeNumber(at, keyNumber(document, key));
-    } else {
-      at = writeNumber(at, static_cast<float>(keyNumber(document, key)));
-    }
+    if constexpr (key.kind == ValueKind::Amount) return writeNumber(at, keyNumber(document, key));
+    return writeNumber(at, static_cast<float>(keyNumber(document, key)));
   }
-  const CostResults& results = document.estimate.results;
-  for (const ResultField& field : resultFields()) {
-    switch (field.kind) {
-      case ResultKind::Amount:
-      case ResultKind::Rate:
-        // A rate the calculation did not use, or a tax line without a
-        // rate, is an empty cell.
-        *at++ = ',';
-        if (resultFieldGiven(field, results)) at = writeNumber(at, results.*field.number);
-        break;
-      case ResultKind::Item: {
-        const ItemResult& item = results.*field.item;
-        *at++ = ',';
-        at = writeNumber(at, item.amount);
-        *at++ = ',';
-        *at++ = item.limitApplied ? '1' : '0';
-        break;
-      }
-      case ResultKind::Choice:
-        break;  // no column
-    }
+}
+
+template <std::size_t I>
+char* writeResult(char* at, const CostResults& results) {
+  constexpr const ResultField& field = kResultFields[I];
+  if constexpr (field.kind == ResultKind::Amount || field.kind == ResultKind::Rate) {
+    // A rate the calculation did not use, or a tax line without a rate, is
+    // an empty cell.
+    *at++ = ',';
+    if (resultFieldGiven(field, results)) at = writeNumber(at, results.*field.number);
+  } else if constexpr (field.kind == ResultKind::Item) {
+    const ItemResult& item = results.*field.item;
+    *at++ = ',';
+    at = writeNumber(at, item.amount);
+    *at++ = ',';
+    *at++ = item.limitApplied ? '1' : '0';
+  } else {
+    static_assert(field.kind == ResultKind::Choice);  // no column
   }
-  out.append(buffer, at);
-  // The optional keys, an empty field for each one left unset.
-  for (const EstimateKey& key : estimateKeys()) {
-    if (!key.optional) continue;
+  return at;
+}
+
+template <std::size_t... I>
+char* writeInputNumbers(char* at, const EstimateDocument& document,
+                        std::index_sequence<I...> /*keys*/) {
+  ((at = writeInputNumber<I>(at, document)), ...);
+  return at;
+}
+
+template <std::size_t... I>
+char* writeResults(char* at, const CostResults& results, std::index_sequence<I...> /*rows*/) {
+  ((at = writeResult<I>(at, results)), ...);
+  return at;
+}
+
+// An optional key: an empty field when it is left unset, as nearly always.
+template <std::size_t I>
+void appendOptionalKey(std::string& out, const EstimateDocument& document, CsvEncoding encoding) {
+  constexpr const EstimateKey& key = kEstimateKeys[I];
+  if constexpr (key.optional) {
     out += ',';
-    if (!keyGiven(document, key)) continue;
-    if (key.kind == ValueKind::Text) {
+    if (!keyGiven(document, key)) return;
+    if constexpr (key.kind == ValueKind::Text) {
       appendText(out, keyText(document, key), encoding);
     } else {
       out += keyValueText(document, key);
     }
   }
+}
+
+template <std::size_t... I>
+void appendOptionalKeys(std::string& out, const EstimateDocument& document, CsvEncoding encoding,
+                        std::index_sequence<I...> /*keys*/) {
+  (appendOptionalKey<I>(out, document, encoding), ...);
+}
+
+template <std::size_t I>
+void appendTextKey(std::string& out, const EstimateDocument& document, CsvEncoding encoding) {
+  constexpr const EstimateKey& key = kEstimateKeys[I];
+  if constexpr (!key.optional && key.kind == ValueKind::Text) {
+    out += ',';
+    appendText(out, keyText(document, key), encoding);
+  }
+}
+
+template <std::size_t... I>
+void appendTextKeys(std::string& out, const EstimateDocument& document, CsvEncoding encoding,
+                    std::index_sequence<I...> /*keys*/) {
+  (appendTextKey<I>(out, document, encoding), ...);
+}
+
+}  // namespace
+
+void appendResultsCsvRecord(std::string& out, std::string_view source,
+                            const EstimateDocument& document, CsvEncoding encoding) {
+  constexpr auto keys = std::make_index_sequence<kEstimateKeyCount>();
+  appendText(out, source, encoding);
+  appendTextKeys(out, document, encoding, keys);
+  // The numbers go into one buffer on the stack and then out in one append.
+  char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
+  char* at = writeInputNumbers(buffer, document, keys);
+  at = writeResults(at, document.estimate.results, std::make_index_sequence<kResultFieldCount>());
+  out.append(buffer, at);
+  // The optional keys, an empty field for each one left unset.
+  appendOptionalKeys(out, document, encoding, keys);
   out += "\r\n";
 }
