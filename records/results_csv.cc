@@ -63,7 +63,8 @@ void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
   }
 }
 
-// The fields after the texts: at most this many numbers and flags.
+// The fields after the texts: at most this many numbers, flags and
+// optional keys.
 constexpr std::size_t kMaxNumberFields = 80;
 static_assert(kEstimateKeyCount + kResultFieldCount + kResultItemCount <= kMaxNumberFields);
 
@@ -142,9 +143,11 @@ char* writeResult(char* at, const CostResults& results) {
   return at;
 }
 
+// Flattened: the keys' accessors are known functions of a line or two,
+// which the compiler would otherwise call.
 template <std::size_t... I>
-char* writeInputNumbers(char* at, const EstimateDocument& document,
-                        std::index_sequence<I...> /*keys*/) {
+[[gnu::flatten]] char* writeInputNumbers(char* at, const EstimateDocument& document,
+                                         std::index_sequence<I...> /*keys*/) {
   ((at = writeInputNumber<I>(at, document)), ...);
   return at;
 }
@@ -155,25 +158,39 @@ char* writeResults(char* at, const CostResults& results, std::index_sequence<I..
   return at;
 }
 
+// The bytes of a record's fields but its texts, on the stack until a text
+// or the record's end sends them to the output in one append.
+struct HeldFields {
+  explicit HeldFields(std::string& to) : out(to) {}
+  void flush() {
+    out.append(bytes, at);
+    at = bytes;
+  }
+  std::string& out;
+  char bytes[kMaxNumberFields * (kMaxNumberText + 1)];
+  char* at = bytes;
+};
+
 // An optional key: an empty field when it is left unset, as nearly always.
 template <std::size_t I>
-void appendOptionalKey(std::string& out, const EstimateDocument& document, CsvEncoding encoding) {
+void writeOptionalKey(HeldFields& held, const EstimateDocument& document, CsvEncoding encoding) {
   constexpr const EstimateKey& key = kEstimateKeys[I];
   if constexpr (key.optional) {
-    out += ',';
+    *held.at++ = ',';
     if (!keyGiven(document, key)) return;
+    held.flush();
     if constexpr (key.kind == ValueKind::Text) {
-      appendText(out, keyText(document, key), encoding);
+      appendText(held.out, keyText(document, key), encoding);
     } else {
-      out += keyValueText(document, key);
+      held.out += keyValueText(document, key);
     }
   }
 }
 
 template <std::size_t... I>
-void appendOptionalKeys(std::string& out, const EstimateDocument& document, CsvEncoding encoding,
-                        std::index_sequence<I...> /*keys*/) {
-  (appendOptionalKey<I>(out, document, encoding), ...);
+[[gnu::flatten]] void writeOptionalKeys(HeldFields& held, const EstimateDocument& document,
+                                        CsvEncoding encoding, std::index_sequence<I...> /*keys*/) {
+  (writeOptionalKey<I>(held, document, encoding), ...);
 }
 
 template <std::size_t I>
@@ -198,12 +215,13 @@ void appendResultsCsvRecord(std::string& out, std::string_view source,
   constexpr auto keys = std::make_index_sequence<kEstimateKeyCount>();
   appendText(out, source, encoding);
   appendTextKeys(out, document, encoding, keys);
-  // The numbers go into one buffer on the stack and then out in one append.
-  char buffer[kMaxNumberFields * (kMaxNumberText + 1)];
-  char* at = writeInputNumbers(buffer, document, keys);
-  at = writeResults(at, document.estimate.results, std::make_index_sequence<kResultFieldCount>());
-  out.append(buffer, at);
+  HeldFields held(out);
+  held.at = writeInputNumbers(held.at, document, keys);
+  held.at = writeResults(held.at, document.estimate.results,
+                         std::make_index_sequence<kResultFieldCount>());
   // The optional keys, an empty field for each one left unset.
-  appendOptionalKeys(out, document, encoding, keys);
-  out += "\r\n";
+  writeOptionalKeys(held, document, encoding, keys);
+  *held.at++ = '\r';
+  *held.at++ = '\n';
+  held.flush();
 }

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -75,13 +74,10 @@ NumberAnswer readNumberAnswerInFull(std::string_view line, NumberWidth width);
 
 }  // namespace line_input_detail
 
-// The answer of most lines, and of nearly every CSV amount, read inline
-// without readNumberAnswer's full path and its conversions: ASCII blanks, an optional sign and up
-// to 15 digits. Every such number is exactly a double and its float the
-// correctly rounded one, so the value is the full path's; false for
-// anything else, which readNumberAnswer reads by that path. The digits are read eight at a
-// time, with no branch on each.
-inline bool readPlainWholeNumber(std::string_view line, double* value) {
+namespace line_input_detail {
+
+// readPlainWholeNumber of a line with blanks around the number or a sign.
+inline bool readSignedWholeNumber(std::string_view line, double* value) {
   if (line.size() > static_cast<std::size_t>(kMaxLineWidth)) return false;
   std::size_t begin = 0;
   std::size_t end = line.size();
@@ -90,24 +86,30 @@ inline bool readPlainWholeNumber(std::string_view line, double* value) {
   const bool negative = begin < end && line[begin] == '-';
   if (begin < end && (line[begin] == '-' || line[begin] == '+')) ++begin;
   const std::size_t size = end - begin;
-  if (size == 0 || size > 15) return false;
-  const char* digits = line.data() + begin;
   std::uint64_t whole = 0;
-  if (size <= 8) {
-    const std::uint64_t word = rightAlignedDigits(digits, size);
-    if (!isEightDigits(word)) return false;
-    whole = eightDigitsValue(word);
-  } else {
-    const std::uint64_t high = rightAlignedDigits(digits, size - 8);
-    std::uint64_t low = 0;
-    std::memcpy(&low, digits + size - 8, 8);
-    if (!isEightDigits(high) || !isEightDigits(low)) return false;
-    whole = eightDigitsValue(high) * 100000000 + eightDigitsValue(low);
-  }
-  // Zero has no sign.
-  const auto magnitude = static_cast<double>(static_cast<std::int64_t>(whole));  // below 10^15
+  if (size == 0 || size > 15 || !readDigits(line.data() + begin, size, &whole)) return false;
+  // Zero has no sign. Below 10^15, the value converts exactly.
+  const auto magnitude = static_cast<double>(static_cast<std::int64_t>(whole));
   *value = negative && whole != 0 ? -magnitude : magnitude;
   return true;
+}
+
+}  // namespace line_input_detail
+
+// The answer of most lines, and of nearly every CSV amount, read inline
+// without readNumberAnswer's full path and its conversions: ASCII blanks,
+// an optional sign and up to 15 digits. Every such number is exactly a
+// double and its float the correctly rounded one, so the value is the full
+// path's; false for anything else, which readNumberAnswer reads by that
+// path. The digits are read eight at a time, with no branch on each.
+inline bool readPlainWholeNumber(std::string_view line, double* value) {
+  // Digits alone, as nearly every cell: no blank or sign to look for.
+  std::uint64_t whole = 0;
+  if (line.size() - 1 < 15 && readDigits(line.data(), line.size(), &whole)) {
+    *value = static_cast<double>(static_cast<std::int64_t>(whole));  // below 10^15: exact
+    return true;
+  }
+  return line_input_detail::readSignedWholeNumber(line, value);
 }
 
 inline NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width) {

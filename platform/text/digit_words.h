@@ -41,13 +41,13 @@ inline std::uint64_t rightAlignedDigits(const char* at, std::size_t size) {
          load(at + size - 1, 1) << 56;
 }
 
-// Whether every byte of word is an ASCII digit.
-constexpr bool isEightDigits(std::uint64_t word) {
-  // The high half of every byte 3, and a 6 added to its low half no carry
-  // into it: 0x30 to 0x39 and nothing else.
+// Nonzero when some byte of word is no ASCII digit: the high half of every
+// digit is 3, and a 6 added to its low half carries nothing into it (0x30
+// to 0x39 and nothing else).
+constexpr std::uint64_t notDigits(std::uint64_t word) {
   constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0;
-  return (word & kHighHalves) == digit_words_detail::kAsciiZeros &&
-         ((word + 0x0606060606060606) & kHighHalves) == digit_words_detail::kAsciiZeros;
+  return ((word & kHighHalves) ^ digit_words_detail::kAsciiZeros) |
+         (((word + 0x0606060606060606) & kHighHalves) ^ digit_words_detail::kAsciiZeros);
 }
 
 // The number that eight ASCII digits write, the first digit in the lowest
@@ -57,4 +57,18 @@ constexpr std::uint64_t eightDigitsValue(std::uint64_t word) {
   value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FF;
   value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFF;
   return (value * 10000 + (value >> 32)) & 0xFFFFFFFF;
+}
+
+// The number that the size (1 to 16) bytes at `at` write when they are all
+// ASCII digits; false, and *value undefined, when one is not.
+inline bool readDigits(const char* at, std::size_t size, std::uint64_t* value) {
+  if (size <= 8) {
+    const std::uint64_t word = rightAlignedDigits(at, size);
+    *value = eightDigitsValue(word);
+    return notDigits(word) == 0;
+  }
+  const std::uint64_t high = rightAlignedDigits(at, size - 8);
+  const std::uint64_t low = digit_words_detail::load(at + size - 8, 8);
+  *value = eightDigitsValue(high) * 100000000 + eightDigitsValue(low);
+  return (notDigits(high) | notDigits(low)) == 0;
 }
