@@ -1,6 +1,8 @@
 #include "records/results_csv.h"
 
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -30,37 +32,77 @@ std::string toCp932(std::string_view text) {
   return out;
 }
 
-// A text field: a leading apostrophe where a spreadsheet would take the
-// text for a formula, and RFC 4180 quotes where the text needs them.
-void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
+// What a text field needs: quotes (a comma, a quote or a line break in it),
+// and whether it is plain ASCII, one pass of words over it.
+struct TextNeeds {
+  bool quote;
+  bool ascii;
+};
+
+TextNeeds textNeeds(std::string_view text) {
+  // The four marks are below '-': most texts (names without a blank, the
+  // source) have no byte below it, which one subtraction shows.
+  constexpr std::uint64_t kBelowMarks = kEveryByteOne * ('-');
   std::uint64_t bytes = 0;
-  std::uint64_t quoted = 0;
+  std::uint64_t low = 0;
   forEachWord(text, [&](std::uint64_t word) {
     bytes |= word;
-    quoted |=
-        matchByte(word, ',') | matchByte(word, '"') | matchByte(word, '\r') | matchByte(word, '\n');
+    low |= (word - kBelowMarks) & ~word & kEveryByteHigh;
   });
-  const bool ascii = (bytes & kEveryByteHigh) == 0;
-  const bool quote = quoted != 0;
+  std::uint64_t quoted = 0;
+  if (low != 0) {
+    forEachWord(text, [&](std::uint64_t word) {
+      quoted |= matchByte(word, ',') | matchByte(word, '"') | matchByte(word, '\r') |
+                matchByte(word, '\n');
+    });
+  }
+  return {quoted != 0, (bytes & kEveryByteHigh) == 0};
+}
+
+// The most bytes a text field of text takes: its quotes, the guard and
+// every byte a doubled quote.
+constexpr std::size_t textFieldRoom(std::string_view text) { return 2 * text.size() + 3; }
+
+// A text field at `at` (textFieldRoom of room): a leading apostrophe where a
+// spreadsheet would take the text for a formula, and RFC 4180 quotes where
+// the text needs them.
+char* writeTextField(char* at, std::string_view text, bool quote) {
+  if (quote) *at++ = '"';
+  if (startsLikeFormula(text)) *at++ = kFormulaGuard;
+  if (!quote) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+  // The runs up to and including each quote, the quote then doubled.
+  for (std::size_t quoteAt; (quoteAt = text.find('"')) != std::string_view::npos;) {
+    std::memcpy(at, text.data(), quoteAt + 1);
+    at += quoteAt + 1;
+    *at++ = '"';
+    text.remove_prefix(quoteAt + 1);
+  }
+  std::memcpy(at, text.data(), text.size());
+  at += text.size();
+  *at++ = '"';
+  return at;
+}
+
+// The text in the record's encoding: as it is, or its Shift-JIS bytes in
+// *encoded.
+std::string_view encodedText(std::string_view text, const TextNeeds& needs, CsvEncoding encoding,
+                             std::string* encoded) {
+  if (encoding != CsvEncoding::Cp932 || needs.ascii) return text;
+  *encoded = toCp932(text);
+  return *encoded;
+}
+
+void appendText(std::string& out, std::string_view text, CsvEncoding encoding) {
+  const TextNeeds needs = textNeeds(text);
   std::string encoded;
-  if (encoding == CsvEncoding::Cp932 && !ascii) {
-    encoded = toCp932(text);
-    text = encoded;
-  }
-  if (quote) out += '"';
-  if (startsLikeFormula(text)) out += kFormulaGuard;
-  if (quote) {
-    // The runs up to and including each quote, the quote then doubled.
-    for (std::size_t quoteAt; (quoteAt = text.find('"')) != std::string_view::npos;) {
-      out.append(text.data(), quoteAt + 1);
-      out += '"';
-      text.remove_prefix(quoteAt + 1);
-    }
-    out += text;
-    out += '"';
-  } else {
-    out += text;
-  }
+  text = encodedText(text, needs, encoding, &encoded);
+  const std::size_t start = out.size();
+  out.resize(start + textFieldRoom(text));
+  out.resize(
+      static_cast<std::size_t>(writeTextField(out.data() + start, text, needs.quote) - out.data()));
 }
 
 // The fields after the texts: at most this many numbers, flags and
@@ -143,8 +185,9 @@ char* writeResult(char* at, const CostResults& results) {
   return at;
 }
 
-// Flattened: the keys' accessors are known functions of a line or two,
-// which the compiler would otherwise call.
+// Flattened, as the results below: the keys' accessors are known functions
+// of a line or two, and the number writer's whole-number path a few dozen
+// instructions, which the compiler would otherwise call.
 template <std::size_t... I>
 [[gnu::flatten]] char* writeInputNumbers(char* at, const EstimateDocument& document,
                                          std::index_sequence<I...> /*keys*/) {
@@ -153,21 +196,44 @@ template <std::size_t... I>
 }
 
 template <std::size_t... I>
-char* writeResults(char* at, const CostResults& results, std::index_sequence<I...> /*rows*/) {
+[[gnu::flatten]] char* writeResults(char* at, const CostResults& results,
+                                    std::index_sequence<I...> /*rows*/) {
   ((at = writeResult<I>(at, results)), ...);
   return at;
 }
 
-// The bytes of a record's fields but its texts, on the stack until a text
-// or the record's end sends them to the output in one append.
+// The bytes of a record, on the stack until its end (or a text too long for
+// the room left) sends them to the output in one append.
 struct HeldFields {
   explicit HeldFields(std::string& to) : out(to) {}
   void flush() {
     out.append(bytes, at);
     at = bytes;
   }
+  // A text field, here when it fits with room for the numbers after it.
+  void text(std::string_view text, CsvEncoding encoding) {
+    const TextNeeds needs = textNeeds(text);
+    std::string encoded;
+    text = encodedText(text, needs, encoding, &encoded);
+    const std::size_t room = textFieldRoom(text) + kNumbersRoom;
+    if (room > static_cast<std::size_t>(std::end(bytes) - at)) {
+      flush();
+      if (room > sizeof bytes) {
+        // Longer than any name: straight to the output.
+        const std::size_t start = out.size();
+        out.resize(start + textFieldRoom(text));
+        out.resize(static_cast<std::size_t>(writeTextField(out.data() + start, text, needs.quote) -
+                                            out.data()));
+        return;
+      }
+    }
+    at = writeTextField(at, text, needs.quote);
+  }
   std::string& out;
-  char bytes[kMaxNumberFields * (kMaxNumberText + 1)];
+  // Room for the numbers and flags after a text, and for texts of a few
+  // hundred bytes.
+  static constexpr std::size_t kNumbersRoom = kMaxNumberFields * (kMaxNumberText + 1);
+  char bytes[kNumbersRoom + 2048];
   char* at = bytes;
 };
 
@@ -178,10 +244,10 @@ void writeOptionalKey(HeldFields& held, const EstimateDocument& document, CsvEnc
   if constexpr (key.optional) {
     *held.at++ = ',';
     if (!keyGiven(document, key)) return;
-    held.flush();
     if constexpr (key.kind == ValueKind::Text) {
-      appendText(held.out, keyText(document, key), encoding);
+      held.text(keyText(document, key), encoding);
     } else {
+      held.flush();
       held.out += keyValueText(document, key);
     }
   }
@@ -194,18 +260,18 @@ template <std::size_t... I>
 }
 
 template <std::size_t I>
-void appendTextKey(std::string& out, const EstimateDocument& document, CsvEncoding encoding) {
+void writeTextKey(HeldFields& held, const EstimateDocument& document, CsvEncoding encoding) {
   constexpr const EstimateKey& key = kEstimateKeys[I];
   if constexpr (!key.optional && key.kind == ValueKind::Text) {
-    out += ',';
-    appendText(out, keyText(document, key), encoding);
+    *held.at++ = ',';
+    held.text(keyText(document, key), encoding);
   }
 }
 
 template <std::size_t... I>
-void appendTextKeys(std::string& out, const EstimateDocument& document, CsvEncoding encoding,
-                    std::index_sequence<I...> /*keys*/) {
-  (appendTextKey<I>(out, document, encoding), ...);
+void writeTextKeys(HeldFields& held, const EstimateDocument& document, CsvEncoding encoding,
+                   std::index_sequence<I...> /*keys*/) {
+  (writeTextKey<I>(held, document, encoding), ...);
 }
 
 }  // namespace
@@ -213,9 +279,9 @@ void appendTextKeys(std::string& out, const EstimateDocument& document, CsvEncod
 void appendResultsCsvRecord(std::string& out, std::string_view source,
                             const EstimateDocument& document, CsvEncoding encoding) {
   constexpr auto keys = std::make_index_sequence<kEstimateKeyCount>();
-  appendText(out, source, encoding);
-  appendTextKeys(out, document, encoding, keys);
   HeldFields held(out);
+  held.text(source, encoding);
+  writeTextKeys(held, document, encoding, keys);
   held.at = writeInputNumbers(held.at, document, keys);
   held.at = writeResults(held.at, document.estimate.results,
                          std::make_index_sequence<kResultFieldCount>());

@@ -158,6 +158,8 @@ TEST(ResultsCsvTest, GuardsFormulasAndQuotesText) {
       {"本管, 西", "\"本管, 西\""},
       {"=1,2", "\"'=1,2\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      // Bytes below the marks that are none of them.
+      {"工区 3 (西) #1 & 2!", "工区 3 (西) #1 & 2!"},
   };
   for (const Case& c : cases) {
     EstimateDocument document = calculated(c.name, 5000);
@@ -193,6 +195,29 @@ TEST(ResultsCsvTest, QuotesForAMarkAnywhereInTheText) {
         EXPECT_EQ(out.substr(0, out.find(",1,1,2,2,")), "s," + written)
             << "size " << size << " at " << at;
       }
+    }
+  }
+}
+
+// A record is made on the stack and written in one piece; a source of any
+// length (a file name is not bounded as a name is), quoted or not, still
+// comes before the same fields.
+TEST(ResultsCsvTest, SourcesOfAnyLengthBeforeTheSameFields) {
+  const EstimateDocument document = calculated("本管, \"西\"", 35000000.5);
+  std::string expected;
+  appendResultsCsvRecord(expected, "s", document, CsvEncoding::Utf8);
+  const std::string fields = expected.substr(1);
+  for (const std::size_t size : {0, 1, 1000, 1900, 2100, 2300, 3000, 70000}) {
+    // Plain, one quote, and nothing but quotes (each written twice).
+    for (const int quotes : {0, 1, 2}) {
+      std::string source(size, quotes == 2 ? '"' : 'a');
+      if (quotes == 1 && size > 0) source[size / 2] = '"';
+      std::string written;
+      for (const char c : source) written += c == '"' ? std::string(2, c) : std::string(1, c);
+      if (written.size() > source.size()) written = '"' + written + '"';
+      std::string out = "before";
+      appendResultsCsvRecord(out, source, document, CsvEncoding::Utf8);
+      EXPECT_EQ(out, "before" + written + fields) << size << " bytes, quotes " << quotes;
     }
   }
 }
