@@ -162,6 +162,7 @@ class CsvReader {
 
   void field(std::string_view raw) {
     if (failed_) return;
+    if (takePlainNumber(raw)) return;
     if (raw.size() > kMaxFieldSize) {
       refuseInput(kFieldTooLong);
       return;
@@ -206,6 +207,22 @@ class CsvReader {
       refused_ = true;
       refusal_.key = key.name;
     }
+  }
+
+  // A cell of plain digits that its key takes, as nearly every cell of a
+  // data row: it holds no line break, is the same text in either encoding
+  // and is not blank, so the rest of field() has nothing to do for it.
+  bool takePlainNumber(std::string_view raw) {
+    const std::size_t column = fields_;
+    if (!headerRead_ || refused_ || column >= columns_.size() ||
+        columns_[column].role != CsvColumnRole::Key ||
+        !setKeyFromPlainNumber(document_, *columns_[column].key, raw)) {
+      return false;
+    }
+    if (fields_ == 0) rowStart_ = line_;
+    ++fields_;
+    rowHasValue_ = true;
+    return true;
   }
 
   // Refuses the row under way; its first refusal is the one reported.

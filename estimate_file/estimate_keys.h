@@ -187,26 +187,33 @@ bool setKeyFromAnyText(EstimateDocument& document, const EstimateKey& key, std::
 
 }  // namespace estimate_keys_detail
 
-// Inline for the cell of nearly every CSV row, a plain whole number that its
-// amount or category takes: the same reading and the same rules as the rest
-// (which any refusal goes on to, for its reason), without a call.
+// Sets an amount or a category from plain digits that it takes (what
+// readPlainWholeNumber reads, within the field's rule), as nearly every CSV
+// cell is; false, setting nothing, for any other key or text, which
+// setKeyFromText then reads in full. Inline: no call for the common cell.
+inline bool setKeyFromPlainNumber(EstimateDocument& document, const EstimateKey& key,
+                                  std::string_view value) {
+  double number = 0;
+  if ((key.kind != ValueKind::Amount && key.kind != ValueKind::Category) ||
+      !readPlainWholeNumber(value, &number)) {
+    return false;
+  }
+  // A plain number is never -0.
+  if (key.kind == ValueKind::Amount) {
+    if (!amountRefusal(number).empty()) return false;
+    *key.amount(document) = number;
+    return true;
+  }
+  const auto single = static_cast<float>(number);
+  if (!categoryRefusal(single, key.highest).empty()) return false;
+  *key.single(document) = single;
+  return true;
+}
+
 inline bool setKeyFromText(EstimateDocument& document, const EstimateKey& key,
                            std::string_view value, std::string* reason) {
-  double number = 0;
-  if ((key.kind == ValueKind::Amount || key.kind == ValueKind::Category) &&
-      readPlainWholeNumber(value, &number)) {
-    // A plain number is never -0.
-    if (key.kind == ValueKind::Amount && amountRefusal(number).empty()) {
-      *key.amount(document) = number;
-      return true;
-    }
-    const auto single = static_cast<float>(number);
-    if (key.kind == ValueKind::Category && categoryRefusal(single, key.highest).empty()) {
-      *key.single(document) = single;
-      return true;
-    }
-  }
-  return estimate_keys_detail::setKeyFromAnyText(document, key, value, reason);
+  return setKeyFromPlainNumber(document, key, value) ||
+         estimate_keys_detail::setKeyFromAnyText(document, key, value, reason);
 }
 
 // Sets a Date key; false with the reason when the day is not in the calendar.

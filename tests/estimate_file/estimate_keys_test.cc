@@ -106,6 +106,31 @@ TEST(EstimateKeysTest, NumberFormsOfSpreadsheetCells) {
   }
 }
 
+// Plain digits are set inline (setKeyFromPlainNumber); with a leading
+// ideographic space the same text takes the full reading. Both must take
+// and refuse the same cells, with the same reasons and values, for every
+// number key.
+TEST(EstimateKeysTest, PlainDigitsAsTheFullReadingTakesThem) {
+  for (const EstimateKey& key : estimateKeys()) {
+    if (key.kind == ValueKind::Text || key.kind == ValueKind::Date) continue;
+    for (const std::string_view text : {"0", "1", "2", "3", "4", "5", "99", "100", "101", "1000",
+                                        "16777217", "999999999999999"}) {
+      SCOPED_TRACE(std::string(key.name) + " " + std::string(text));
+      EstimateDocument plain;
+      EstimateDocument full;
+      resetEstimateDocument(plain);
+      resetEstimateDocument(full);
+      std::string plainReason;
+      std::string fullReason;
+      const bool plainTaken = setKeyFromText(plain, key, text, &plainReason);
+      const bool fullTaken = setKeyFromText(full, key, "\u3000" + std::string(text), &fullReason);
+      EXPECT_EQ(plainTaken, fullTaken);
+      EXPECT_EQ(plainReason, fullReason);
+      EXPECT_TRUE(sameKeyValue(plain, full, key));
+    }
+  }
+}
+
 // The Japanese label of a key is its comment's first words, and names it
 // as a column heading.
 TEST(EstimateKeysTest, LabelsAreTheCommentsFirstWords) {

@@ -214,10 +214,16 @@ TEST(ResultsCsvTest, SourcesOfAnyLengthBeforeTheSameFields) {
       if (quotes == 1 && size > 0) source[size / 2] = '"';
       std::string written;
       for (const char c : source) written += c == '"' ? std::string(2, c) : std::string(1, c);
-      if (written.size() > source.size()) written = '"' + written + '"';
+      if (written.size() > source.size()) {
+        written.insert(0, 1, '"');
+        written += '"';
+      }
       std::string out = "before";
       appendResultsCsvRecord(out, source, document, CsvEncoding::Utf8);
-      EXPECT_EQ(out, "before" + written + fields) << size << " bytes, quotes " << quotes;
+      std::string expectedOut = "before";
+      expectedOut += written;
+      expectedOut += fields;
+      EXPECT_EQ(out, expectedOut) << size << " bytes, quotes " << quotes;
     }
   }
 }
