@@ -212,7 +212,7 @@ class CsvReader {
   // A cell of plain digits that its key takes, as nearly every cell of a
   // data row: it holds no line break, is the same text in either encoding
   // and is not blank, so the rest of field() has nothing to do for it.
-  bool takePlainNumber(std::string_view raw) {
+  [[gnu::flatten]] bool takePlainNumber(std::string_view raw) {
     const std::size_t column = fields_;
     if (!headerRead_ || refused_ || column >= columns_.size() ||
         columns_[column].role != CsvColumnRole::Key ||
