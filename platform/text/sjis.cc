@@ -103,20 +103,13 @@ int sjisWidth(std::string_view utf8) {
 
 bool isSjisEncodable(std::string_view utf8) { return encodeSjis(utf8).has_value(); }
 
-bool isSjisEncodableCharacter(char32_t cp, std::string_view utf8) {
-  if (cp < 0x80) return true;
+bool sjis_detail::askEncodableCharacter(char32_t cp, std::string_view utf8) {
   if (cp > 0xFFFF) return isSjisEncodable(utf8);
-  // Two bits a character: known, and encodable.
-  thread_local std::array<std::uint64_t, 0x10000 / 64> known{};
-  thread_local std::array<std::uint64_t, 0x10000 / 64> encodable{};
+  EncodableMemo& memo = encodableMemo[cp / 64];
   const std::uint64_t bit = std::uint64_t{1} << (cp % 64);
-  std::uint64_t& isKnown = known[cp / 64];
-  std::uint64_t& isEncodable = encodable[cp / 64];
-  if ((isKnown & bit) == 0) {
-    isKnown |= bit;
-    if (isSjisEncodable(utf8)) isEncodable |= bit;
-  }
-  return (isEncodable & bit) != 0;
+  memo.known |= bit;
+  if (isSjisEncodable(utf8)) memo.encodable |= bit;
+  return (memo.encodable & bit) != 0;
 }
 
 bool hasControlCharacters(std::string_view utf8) {

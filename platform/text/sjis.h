@@ -3,6 +3,8 @@
 // Shift-JIS bytes everywhere.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,10 +49,38 @@ constexpr int sjisWidth(char32_t cp) {
 // Whether code page 932 can encode every character of the UTF-8 text.
 bool isSjisEncodable(std::string_view utf8);
 
+namespace sjis_detail {
+
+// Two bits a character of the basic plane, side by side in one entry:
+// whether iconv was asked yet, and whether code page 932 encodes it.
+struct EncodableMemo {
+  std::uint64_t known;
+  std::uint64_t encodable;
+};
+
+// Each thread's own memo, zero until its first question: no thread shares
+// a converter or a memo.
+inline thread_local std::array<EncodableMemo, 0x10000 / 64> encodableMemo{};
+
+// A character the memo does not know yet (or one above the basic plane):
+// asked of iconv, and remembered.
+bool askEncodableCharacter(char32_t cp, std::string_view utf8);
+
+}  // namespace sjis_detail
+
 // Whether code page 932 encodes the one character cp, whose UTF-8 bytes are
 // utf8. Asked of iconv once per character of the basic plane in each thread
-// (a memo of its own per thread), so a check per character stays cheap.
-bool isSjisEncodableCharacter(char32_t cp, std::string_view utf8);
+// (a memo of its own per thread); the memo is read inline, as every
+// character of a name is checked.
+inline bool isSjisEncodableCharacter(char32_t cp, std::string_view utf8) {
+  if (cp < 0x80) return true;
+  if (cp <= 0xFFFF) {
+    const sjis_detail::EncodableMemo& memo = sjis_detail::encodableMemo[cp / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (cp % 64);
+    if ((memo.known & bit) != 0) return (memo.encodable & bit) != 0;
+  }
+  return sjis_detail::askEncodableCharacter(cp, utf8);
+}
 
 // Whether the text holds a C0 or C1 control character or DEL (a tab too).
 bool hasControlCharacters(std::string_view utf8);
