@@ -4,10 +4,15 @@
 #pragma once
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Room enough for any number written below ("-1.7976931348623157e+308"),
 // and for the fixed-size copy of whole numbers.
@@ -58,8 +63,8 @@ inline char* writeLeadingDigits(char* at, std::uint64_t value) {
 }
 
 // A whole number as plain digits, the text of std::to_chars, written for
-// the record writers' hot path in pieces of eight digits. Stores up to 8
-// bytes beyond the digits it writes. REQUIRES: whole != 0.
+// the record writers' hot path in pieces of eight digits ("0" for zero).
+// Stores up to 8 bytes beyond the digits it writes.
 inline char* writeWhole(char* at, std::int64_t whole) {
   std::uint64_t rest = static_cast<std::uint64_t>(whole);
   if (whole < 0) {
@@ -85,6 +90,23 @@ inline char* writeWhole(char* at, std::int64_t whole) {
 char* writeNumberRest(char* at, double value);
 char* writeNumberRest(char* at, float value);
 
+#if defined(__x86_64__)
+// The processor's truncating conversion: INT64_MIN for a value out of range
+// or NaN, where the language leaves the conversion undefined.
+inline std::int64_t truncated(double value) { return _mm_cvttsd_si64(_mm_set_sd(value)); }
+inline std::int64_t truncated(float value) { return _mm_cvttss_si64(_mm_set_ss(value)); }
+
+template <typename Number>
+inline char* writeShortest(char* at, Number value) {
+  // Amounts are nearly always whole, many zero: one conversion and one
+  // comparison find them, zero among them (-0 too: the readers take no
+  // signed zero, and it converts to 0). INT64_MIN stands for every value
+  // out of range, so -2^63 itself goes the way of the large values.
+  const std::int64_t whole = truncated(value);
+  if (static_cast<Number>(whole) == value && whole != INT64_MIN) return writeWhole(at, whole);
+  return writeNumberRest(at, value);
+}
+#else
 template <typename Number>
 inline char* writeShortest(char* at, Number value) {
   // Amounts are nearly always whole, many zero: those tests first.
@@ -98,6 +120,7 @@ inline char* writeShortest(char* at, Number value) {
   }
   return writeNumberRest(at, value);
 }
+#endif
 
 }  // namespace number_text_detail
 

@@ -116,6 +116,14 @@ TEST(NumberTextTest, FastPathsAsToChars) {
       9223372036854774784.0,
       -9223372036854774784.0,
       9223372036854775808.0,
+      // -2^63 is whole and converts to INT64_MIN exactly, which also stands
+      // for every value out of range: it keeps the exponent of the large.
+      -9223372036854775808.0,
+      -9223372036854777856.0,
+      9.3e18,
+      std::numeric_limits<double>::infinity(),
+      -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(),
       0.5,
       -0.5,
       1.5,
@@ -165,8 +173,10 @@ TEST(NumberTextTest, FastPathsAsToChars) {
   for (const double value : values) {
     EXPECT_EQ(written(value), expectedText(value)) << std::to_string(value);
   }
-  for (const float value : {0.0F, -0.0F, 1.0F, 2.0F, 3.0F, 1.5F, 16777216.0F, 16777217.0F, -5.0F,
-                            1e10F, 1e19F, 1.3333334F}) {
+  for (const float value :
+       {0.0F, -0.0F, 1.0F, 2.0F, 3.0F, 1.5F, 16777216.0F, 16777217.0F, -5.0F, 1e10F, 1e19F,
+        1.3333334F, -9223372036854775808.0F, -1e19F, 0.25F, std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     EXPECT_EQ(written(value), expectedText(value)) << value;
   }
 }
