@@ -33,9 +33,12 @@ bool isWorkbookName(std::string_view name) {
 
 class InputReader {
  public:
-  InputReader(const OriginHandler& onEstimate, InputTally* tally, const RefusalHandler& onRefusal,
-              const std::function<void()>& beforeRefusal)
+  // One of the two handlers, the other null: each estimate goes straight
+  // to its caller's handler, with no handler of our own in between.
+  InputReader(const EstimateHandler* onEstimate, const OriginHandler* onOrigin, InputTally* tally,
+              const RefusalHandler& onRefusal, const std::function<void()>& beforeRefusal)
       : onEstimate_(onEstimate),
+        onOrigin_(onOrigin),
         onRefusal_(onRefusal),
         beforeRefusal_(beforeRefusal),
         tally_(tally) {}
@@ -122,44 +125,32 @@ class InputReader {
   // The reader's document is calculated in place. The source is the
   // record's; a refusal names the input and the line (0 for a whole file).
   void take(std::string_view source, std::string_view name, long line, EstimateDocument& document) {
-    Refusal refusal;
-    if (!calculateDocument(document, &refusal)) {
-      refusal.line = line;
-      refuse(name, refusal);
+    // A refusal is set whole when there is one: the reader's own is reused.
+    if (!calculateDocument(document, &refusal_)) {
+      refusal_.line = line;
+      refuse(name, refusal_);
       ++tally_->refused;
       return;
     }
-    if (!onEstimate_(origin_, source, document)) stopped_ = true;
+    const bool goOn = onOrigin_ != nullptr ? (*onOrigin_)(origin_, source, document)
+                                           : (*onEstimate_)(source, document);
+    if (!goOn) stopped_ = true;
   }
 
-  const OriginHandler& onEstimate_;
+  const EstimateHandler* onEstimate_;
+  const OriginHandler* onOrigin_;
   EstimateOrigin origin_;
   const RefusalHandler& onRefusal_;
   const std::function<void()>& beforeRefusal_;
   bool stopped_ = false;
   InputTally* tally_;
+  Refusal refusal_;
   EstimateDocument work_;
   std::string text_;
   std::string source_;
 };
 
-}  // namespace
-
-void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
-                     InputTally* tally, const RefusalHandler& onRefusal) {
-  forEachEstimateWithOrigin(
-      files,
-      [&](const EstimateOrigin&, std::string_view source, const EstimateDocument& document) {
-        return onEstimate(source, document);
-      },
-      tally, onRefusal, {});
-}
-
-void forEachEstimateWithOrigin(const std::vector<std::string>& files,
-                               const OriginHandler& onEstimate, InputTally* tally,
-                               const RefusalHandler& onRefusal,
-                               const std::function<void()>& beforeRefusal) {
-  InputReader reader(onEstimate, tally, onRefusal, beforeRefusal);
+void readAll(InputReader& reader, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (reader.stopped()) break;
     if (isCsvInputName(file)) {
@@ -170,6 +161,23 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
       reader.estimateFile(file);
     }
   }
+}
+
+}  // namespace
+
+void forEachEstimate(const std::vector<std::string>& files, const EstimateHandler& onEstimate,
+                     InputTally* tally, const RefusalHandler& onRefusal) {
+  const std::function<void()> nothingBefore;  // the reader holds a reference: it outlives it
+  InputReader reader(&onEstimate, nullptr, tally, onRefusal, nothingBefore);
+  readAll(reader, files);
+}
+
+void forEachEstimateWithOrigin(const std::vector<std::string>& files,
+                               const OriginHandler& onEstimate, InputTally* tally,
+                               const RefusalHandler& onRefusal,
+                               const std::function<void()>& beforeRefusal) {
+  InputReader reader(nullptr, &onEstimate, tally, onRefusal, beforeRefusal);
+  readAll(reader, files);
 }
 
 bool isCsvInputName(std::string_view name) { return name == "-" || hasSuffix(name, ".csv"); }
