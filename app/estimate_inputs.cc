@@ -86,13 +86,14 @@ class InputReader {
     source_ = name;
     source_ += ':';
     const std::size_t prefix = source_.size();
+    long shownLine = 0;  // the line whose digits end source_; 0 for none yet
     Refusal error;
     const bool read = readEstimateCsv(
         fd,
         [&](const CsvRow& row) {
           if (stopped_) return;
-          source_.resize(prefix);
-          appendLine(row.line);
+          setLine(prefix, shownLine, row.line);
+          shownLine = row.line;
           if (row.document == nullptr) {
             refuse(name, *row.refusal);
             ++tally_->refused;
@@ -114,6 +115,25 @@ class InputReader {
     if (beforeRefusal_) beforeRefusal_();
     reportRefusal(source, refusal);
     if (onRefusal_) onRefusal_(source, refusal);
+  }
+
+  // Ends source_ after its first prefix bytes with the line's digits. A row
+  // of one line follows the one before it: its digits are those before, one
+  // added in place, with no conversion.
+  void setLine(std::size_t prefix, long shownLine, long line) {
+    if (shownLine <= 0 || line != shownLine + 1) {
+      source_.resize(prefix);
+      appendLine(line);
+      return;
+    }
+    for (std::size_t at = source_.size(); at-- > prefix;) {
+      if (source_[at] != '9') {
+        ++source_[at];
+        return;
+      }
+      source_[at] = '0';
+    }
+    source_.insert(prefix, 1, '1');  // all nines: one digit more
   }
 
   void appendLine(long line) {
