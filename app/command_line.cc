@@ -16,6 +16,7 @@
 #include "app/usage_texts.h"
 #include "estimate_file/field_rules.h"
 #include "platform/system/messages.h"
+#include "platform/system/replacing_file.h"
 #include "platform/terminal/line_input.h"
 #include "platform/text/shown_text.h"
 
@@ -378,7 +379,8 @@ bool parseCommandLine(int argc, char* const argv[], CommandLine* out, UsageError
                         translate(N_("--header is for CSV and xlsx; JSON keeps the field names")),
                         command->usage);
     }
-    if (out->format == ResultsFormat::Xlsx && (out->output.empty() || out->output == "-")) {
+    if (out->format == ResultsFormat::Xlsx &&
+        (out->output.empty() || out->output == "-" || outputNamesTerminal(out->output))) {
       return usageError(
           error, translate(N_("--format xlsx needs -o FILE: a workbook is no text for a terminal")),
           command->usage);

@@ -72,6 +72,20 @@ bool copyAll(int from, int out) {
 
 }  // namespace
 
+bool outputNamesTerminal(const std::string& path) {
+  const int own = ownDescriptorNamed(path);
+  if (own >= 0) return isatty(own) == 1;
+  // Only a character device can be one; opening it without waiting and
+  // without making it the controlling terminal changes nothing.
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISCHR(status.st_mode)) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool terminal = isatty(fd) == 1;
+  close(fd);
+  return terminal;
+}
+
 ReplacingFile::~ReplacingFile() { abandon(); }
 
 bool ReplacingFile::open(const std::string& path, std::string* error) {

@@ -11,6 +11,10 @@
 
 #include <string>
 
+// Whether path names a terminal (a descriptor's name on one, /dev/tty, a
+// pty), where output that is no text must not go.
+bool outputNamesTerminal(const std::string& path);
+
 class ReplacingFile {
  public:
   ReplacingFile() = default;

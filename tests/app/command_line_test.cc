@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -243,6 +245,31 @@ TEST(CommandLineTest, UsageErrorsNameTheProblemAndTheUsage) {
     EXPECT_EQ(parsed.error.problem, row.problem);
     EXPECT_EQ(parsed.error.usage, row.usage);
   }
+}
+
+// A workbook never goes to a terminal, whatever -o names it by; a device
+// that is not one takes it.
+TEST(CommandLineTest, AWorkbookIsRefusedForATerminalNamedByOutput) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  for (const std::string& output : {terminal, "/dev/fd/" + std::to_string(slave)}) {
+    SCOPED_TRACE(output);
+    const Parsed parsed = parse({"calc", "--format", "xlsx", "-o", output, "a.csv"});
+    ASSERT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.error.problem,
+              "--format xlsx needs -o FILE: a workbook is no text for a terminal");
+  }
+  for (const std::string& output : {std::string("/dev/null"), std::string("r.xlsx")}) {
+    SCOPED_TRACE(output);
+    EXPECT_TRUE(parse({"calc", "--format", "xlsx", "-o", output, "a.csv"}).ok);
+  }
+  close(slave);
+  close(master);
 }
 
 }  // namespace
