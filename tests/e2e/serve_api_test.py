@@ -15,8 +15,8 @@ import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from serve_lib import (DEADLINE, Server, pdf_lines, read_until_closed,  # noqa: E402
-                       report_lines, run_keihi, wait_until)
+from serve_lib import (DEADLINE, Server, flock_held, pdf_lines,  # noqa: E402
+                       read_until_closed, report_lines, run_keihi, wait_until)
 
 # Estimates of every kind the calculation takes: the defaults with a direct
 # cost, pipe jacking with built-up amounts, urban environment with its cap,
@@ -562,7 +562,7 @@ class FilesTest(ServerTest):
             return status == 409 and answer
 
         lock = os.path.join(self.root, ".a.toml.lock")
-        wait_until("keihi a.toml to take its lock", lambda: os.path.exists(lock))
+        wait_until("keihi a.toml to take its lock", lambda: flock_held(lock))
         answer = wait_until("the save to be refused", refused)
         self.assertEqual(answer["error"], "ほかの keihi がこのファイルを開いています")
         screens.stdin.close()

@@ -35,6 +35,26 @@ def wait_until(what, condition, deadline=DEADLINE):
         time.sleep(0.02)
 
 
+def flock_held(path):
+    """Whether a process holds a flock on the file at path, read from
+    /proc/locks so that looking takes no lock: the lock file exists a moment
+    before its lock is taken."""
+    try:
+        inode = os.stat(path).st_ino
+    except FileNotFoundError:
+        return False
+    with open("/proc/locks") as locks:
+        for line in locks:
+            fields = line.split()
+            if "FLOCK" not in fields:
+                continue
+            for field in fields:
+                parts = field.split(":")
+                if len(parts) == 3 and parts[2].isdigit() and int(parts[2]) == inode:
+                    return True
+    return False
+
+
 def keihi_environment():
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=0")
