@@ -74,15 +74,13 @@ class InputReader {
 
   void csvFile(const std::string& path) {
     const bool standardInput = path == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openCsvInput(path);
     if (fd < 0) {
       refuse(path, {0, "", readFailureReason(errno)});
       tally_->unreadable = true;
       return;
     }
-    // Standard input is named so that its records begin with no sign a
-    // spreadsheet would take for a formula.
-    const std::string name = standardInput ? "stdin" : shownText(path);
+    const std::string name = csvSourceName(path);
     source_ = name;
     source_ += ':';
     const std::size_t prefix = source_.size();
@@ -201,6 +199,18 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
 }
 
 bool isCsvInputName(std::string_view name) { return name == "-" || hasSuffix(name, ".csv"); }
+
+int openCsvInput(const std::string& path) {
+  if (path == "-") return STDIN_FILENO;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Read once from start to end: the kernel may read ahead the more.
+  if (fd >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return fd;
+}
+
+std::string csvSourceName(const std::string& path) {
+  return path == "-" ? std::string("stdin") : shownText(path);
+}
 
 void reportRefusal(std::string_view source, const Refusal& refusal) {
   const std::string line = refusalLine(source, refusal);

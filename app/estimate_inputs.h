@@ -57,6 +57,15 @@ void forEachEstimateWithOrigin(const std::vector<std::string>& files,
 // .csv in any case.
 bool isCsvInputName(std::string_view name);
 
+// A CSV input opened for reading, path "-" being standard input (not
+// closed by its reader): the descriptor, or -1 with errno set.
+int openCsvInput(const std::string& path);
+
+// The name a CSV input's records and refusals give as their source:
+// "stdin" for standard input, so that a record begins with no sign a
+// spreadsheet would take for a formula; else the path in shownText form.
+std::string csvSourceName(const std::string& path);
+
 // Writes "keihi: " and formatRefusal's "SOURCE:LINE: key: reason" to
 // standard error, in its shownText form: the bytes of a file name or of
 // the input never reach it raw.

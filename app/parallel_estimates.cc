@@ -234,14 +234,13 @@ class ParallelReader {
 
   void csvFile(const std::string& path) {
     const bool standardInput = path == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openCsvInput(path);
     if (fd < 0) {
       refuse(path, {0, "", readFailureReason(errno)});
       tally_->unreadable = true;
       return;
     }
-    if (!standardInput) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    const std::string name = standardInput ? std::string("stdin") : shownText(path);
+    const std::string name = csvSourceName(path);
     name_ = name;
     CsvCutter cutter(fd);
     EstimateCsvPieces readers;
