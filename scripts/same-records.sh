@@ -7,7 +7,8 @@
 # reader can get wrong (doubled quotes, line breaks in quotes, CR LF, bare
 # CR, blank lines, blanks after a bare CR, refused rows, formula-like names,
 # a field past the length cap, broken quoting at the end). Each is written
-# as UTF-8, UTF-8 with a mark, code page 932 and JSON Lines, with --jobs 1
+# as UTF-8, UTF-8 with a mark, code page 932, JSON Lines, and UTF-8 and
+# code page 932 under Japanese headings (--header ja), with --jobs 1
 # and --jobs 8; the newer build's --jobs 8 must also equal its --jobs 1.
 # Says one line per difference and a count; exits 1 when any differ.
 # Usage: scripts/same-records.sh BUILD BEFORE_BUILD [ROWS]
@@ -54,8 +55,12 @@ printf '"open,1,1\n' >>"$dir/tricky-cut.csv"
 compared=0 differ=0
 for input in "$dir"/*.csv; do
   name=$(basename "$input")
-  for form in utf-8 utf-8-bom cp932 json; do
-    if [[ $form == json ]]; then options=(--format json); else options=(--encoding "$form"); fi
+  for form in utf-8 utf-8-bom cp932 json utf-8-header-ja cp932-header-ja; do
+    case $form in
+      json) options=(--format json) ;;
+      *-header-ja) options=(--encoding "${form%-header-ja}" --header ja) ;;
+      *) options=(--encoding "$form") ;;
+    esac
     for jobs in 1 8; do
       for side in new old; do
         program=$new_keihi
