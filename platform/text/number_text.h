@@ -3,9 +3,11 @@
 // whole values without a decimal point.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,13 +37,18 @@ inline constexpr std::uint64_t kEightDigits = 100000000;
 // digit in its lowest byte, each byte 0 to 9: split into halves of four
 // digits, then pairs, then digits, every lane at once. value / 100 is
 // value * 10486 >> 20 and value / 10 is value * 103 >> 10 over the ranges
-// of the lanes.
+// of the lanes. Each split puts the quotient q of a lane x in its low part
+// and x - q * d above it: as the parts do not overlap, that is x shifted up
+// plus q * (1 - d * 2^shift), one multiplication modulo 2^64.
 inline std::uint64_t digitWord(std::uint64_t value) {
-  const std::uint64_t fours = value / 10000 | (value % 10000) << 32;
+  constexpr auto kSplit = [](std::uint64_t divisor, int shift) {
+    return 1 - (divisor << shift);  // modulo 2^64
+  };
+  const std::uint64_t fours = (value << 32) + value / 10000 * kSplit(10000, 32);
   const std::uint64_t pairHigh = (fours * 10486 >> 20) & 0x0000007F0000007F;
-  const std::uint64_t pairs = pairHigh | (fours - 100 * pairHigh) << 16;
+  const std::uint64_t pairs = (fours << 16) + pairHigh * kSplit(100, 16);
   const std::uint64_t digitHigh = (pairs * 103 >> 10) & 0x000F000F000F000F;
-  return digitHigh | (pairs - 10 * digitHigh) << 8;
+  return (pairs << 8) + digitHigh * kSplit(10, 8);
 }
 
 // Eight digits, leading zeros kept.
@@ -51,27 +58,46 @@ inline char* writeEightDigits(char* at, std::uint64_t value) {
   return at + 8;
 }
 
-// One to eight digits without leading zeros; value is 1 to 10^8 - 1. The
-// zero digits below the first one are shifted out and eight bytes stored.
-inline char* writeLeadingDigits(char* at, std::uint64_t value) {
-  const std::uint64_t digits = digitWord(value);
-  const int zeros = std::countr_zero(digits) / 8;  // at most 7, as value != 0
-  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): zeros < 8
-  const std::uint64_t word = (digits + kAsciiZeros) >> (8 * zeros);
-  std::memcpy(at, &word, 8);
-  return at + 8 - zeros;
+// The count of decimal digits of each value below 2^32 (1 for 0), found
+// from its bit length with one addition and no comparison: the entry for
+// the values whose highest bit is b holds the digits of 2^b above bit 32,
+// plus 2^32 less the first power of ten above 2^b where that power is below
+// 2^32, so that the values from that power on carry one more digit into
+// the count.
+inline constexpr auto kDigitCountSteps = [] {
+  std::array<std::uint64_t, 32> steps{};
+  constexpr std::uint64_t kCarry = std::uint64_t{1} << 32;
+  for (int bit = 0; bit < 32; ++bit) {
+    const std::uint64_t lowest = std::uint64_t{1} << bit;
+    std::uint64_t digits = 1;
+    std::uint64_t power = 10;
+    for (; power <= lowest; power *= 10) ++digits;
+    steps[static_cast<std::size_t>(bit)] = (digits << 32) + (power < kCarry ? kCarry - power : 0);
+  }
+  return steps;
+}();
+
+inline int digitCount(std::uint32_t value) {
+  const int bit = 31 - std::countl_zero(value | 1);
+  return static_cast<int>((value + kDigitCountSteps[static_cast<std::size_t>(bit)]) >> 32);
 }
 
-// A whole number as plain digits, the text of std::to_chars, written for
-// the record writers' hot path in pieces of eight digits ("0" for zero).
-// Stores up to 8 bytes beyond the digits it writes.
-inline char* writeWhole(char* at, std::int64_t whole) {
-  std::uint64_t rest = static_cast<std::uint64_t>(whole);
-  if (whole < 0) {
-    *at++ = '-';
-    rest = 0 - rest;
-  }
-  if (rest < 10) {  // the categories and many counts
+// One to eight digits without leading zeros ("0" for zero); value is below
+// 10^8. The count comes from the value, not from the digits, so the end of
+// the text is known without waiting for them; the zeros before the first
+// digit are shifted out and eight bytes stored.
+inline char* writeLeadingDigits(char* at, std::uint64_t value) {
+  const int count = digitCount(static_cast<std::uint32_t>(value));
+  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult): 1 <= count <= 8
+  const std::uint64_t word = (digitWord(value) + kAsciiZeros) >> (64 - 8 * count);
+  std::memcpy(at, &word, 8);
+  return at + count;
+}
+
+// A number of no sign as plain digits, in pieces of eight digits. Stores up
+// to 8 bytes beyond the digits it writes.
+inline char* writeUnsigned(char* at, std::uint64_t rest) {
+  if (rest < 10) {
     *at = static_cast<char>('0' + rest);
     return at + 1;
   }
@@ -87,6 +113,32 @@ inline char* writeWhole(char* at, std::int64_t whole) {
   return writeEightDigits(at, low);
 }
 
+// A whole number as plain digits, the text of std::to_chars ("0" for
+// zero). Stores up to 8 bytes beyond the digits it writes.
+inline char* writeWhole(char* at, std::int64_t whole) {
+  std::uint64_t rest = static_cast<std::uint64_t>(whole);
+  if (whole < 0) {
+    *at++ = '-';
+    rest = 0 - rest;
+  }
+  return writeUnsigned(at, rest);
+}
+
+// A count of halves as the number it halves: the whole part, then ".5"
+// when the count is odd, the text of std::to_chars for every such value (a
+// half is exact below 2^52, and no shorter text lies within its rounding
+// interval). Stores up to 8 bytes beyond the text.
+inline char* writeHalves(char* at, std::int64_t halves) {
+  std::uint64_t rest = static_cast<std::uint64_t>(halves);
+  if (halves < 0) {
+    *at++ = '-';
+    rest = 0 - rest;  // 2^63 for INT64_MIN: -2^62 itself
+  }
+  at = writeUnsigned(at, rest >> 1);
+  std::memcpy(at, ".5", 2);
+  return at + 2 * (rest & 1);
+}
+
 char* writeNumberRest(char* at, double value);
 char* writeNumberRest(char* at, float value);
 
@@ -96,14 +148,31 @@ char* writeNumberRest(char* at, float value);
 inline std::int64_t truncated(double value) { return _mm_cvttsd_si64(_mm_set_sd(value)); }
 inline std::int64_t truncated(float value) { return _mm_cvttss_si64(_mm_set_ss(value)); }
 
+// The bits of a value, compared as a whole number: one comparison without
+// the unordered case of a floating-point one.
+inline std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+inline std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+
 template <typename Number>
 inline char* writeShortest(char* at, Number value) {
-  // Amounts are nearly always whole, many zero: one conversion and one
-  // comparison find them, zero among them (-0 too: the readers take no
-  // signed zero, and it converts to 0). INT64_MIN stands for every value
-  // out of range, so -2^63 itself goes the way of the large values.
+  // Amounts are nearly always whole, many zero: one conversion, and the
+  // same bits converted back, find them. INT64_MIN stands for every value
+  // out of range and NaN, which never convert back to the same bits, but
+  // for -2^63 itself, which keeps the exponent of the large values. -0
+  // does not come back the same: it goes the way of the halves.
   const std::int64_t whole = truncated(value);
-  if (static_cast<Number>(whole) == value && whole != INT64_MIN) return writeWhole(at, whole);
+  if (bitsOf(static_cast<Number>(whole)) == bitsOf(value)) {
+    if (whole >= 0) return writeUnsigned(at, static_cast<std::uint64_t>(whole));
+    if (whole != INT64_MIN) return writeWhole(at, whole);
+    return writeNumberRest(at, value);
+  }
+  // Half yen (the site management's base halves an amount) the same way,
+  // by the count of halves, and -0 (the readers take no signed zero) as 0.
+  // INT64_MIN here is the count of -2^62, which writeHalves writes as such,
+  // as it never stands for a value out of range that converts back equal.
+  const Number twice = value + value;
+  const std::int64_t halves = truncated(twice);
+  if (static_cast<Number>(halves) == twice) return writeHalves(at, halves);
   return writeNumberRest(at, value);
 }
 #else

@@ -124,11 +124,22 @@ TEST(NumberTextTest, FastPathsAsToChars) {
       std::numeric_limits<double>::infinity(),
       -std::numeric_limits<double>::infinity(),
       std::numeric_limits<double>::quiet_NaN(),
+      // Twice these is at or beyond 2^63: whole values that the halves
+      // cannot take.
+      4611686018427387904.0,
+      -4611686018427387904.0,
+      4611686018427388928.0,
+      -4611686018427388928.0,
       0.5,
       -0.5,
       1.5,
       485724.5,
       1873736450.5,
+      99999999.5,
+      100000000.5,
+      -12345678.5,
+      4503599627370495.5,  // the largest half below 2^52
+      -4503599627370495.5,
       1e-7,
       12000000.75,
       -3.25e4,
@@ -138,6 +149,13 @@ TEST(NumberTextTest, FastPathsAsToChars) {
     for (const double offset : {-1.0, 0.0, 1.0}) {
       values.push_back(power + offset);
       values.push_back(-(power + offset));
+    }
+  }
+  for (int bit = 0; bit < 63; ++bit) {  // every bit length, each side of its edge
+    const double edge = std::ldexp(1.0, bit);
+    for (const double value : {edge - 1, edge, edge + 1}) {
+      values.push_back(value);
+      values.push_back(-value);
     }
   }
   std::mt19937_64 random(15);
@@ -173,10 +191,31 @@ TEST(NumberTextTest, FastPathsAsToChars) {
   for (const double value : values) {
     EXPECT_EQ(written(value), expectedText(value)) << std::to_string(value);
   }
-  for (const float value :
-       {0.0F, -0.0F, 1.0F, 2.0F, 3.0F, 1.5F, 16777216.0F, 16777217.0F, -5.0F, 1e10F, 1e19F,
-        1.3333334F, -9223372036854775808.0F, -1e19F, 0.25F, std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float value : {0.0F,
+                            -0.0F,
+                            1.0F,
+                            2.0F,
+                            3.0F,
+                            1.5F,
+                            16777216.0F,
+                            16777217.0F,
+                            -5.0F,
+                            1e10F,
+                            1e19F,
+                            1.3333334F,
+                            -9223372036854775808.0F,
+                            -1e19F,
+                            0.25F,
+                            0.5F,
+                            -0.5F,
+                            2.5F,
+                            8388607.5F,
+                            -8388607.5F,
+                            4611686018427387904.0F,
+                            -4611686018427387904.0F,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()}) {
     EXPECT_EQ(written(value), expectedText(value)) << value;
   }
 }
