@@ -38,15 +38,26 @@ endif()
 # tree, build/include/<folder>/<folder> linking to the sources (for
 # platform/text: build/include/platform_text/platform/text), so an include
 # of a folder the library does not link fails as a missing file.
+# The profile training's build (keihi_optimisation.cmake) shares the include
+# roots of the build it trains: gcc takes the counters of a function only
+# where the paths of the headers it was compiled from are the same.
+if(NOT KEIHI_INCLUDE_ROOT)
+  set(KEIHI_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include)
+endif()
+# UNTRAINED: code that the profile training does not run (see
+# keihi_optimisation.cmake), compiled without its counters.
 function(keihi_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UNTRAINED" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" root_name ${folder})
-  set(root ${PROJECT_BINARY_DIR}/include/${root_name})
+  set(root ${KEIHI_INCLUDE_ROOT}/${root_name})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(NOT ARG_UNTRAINED)
+    keihi_use_profile(${name})
+  endif()
 endfunction()
