@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 
 #include "records/deflate_library.h"
 
@@ -41,11 +42,15 @@ void BlockText::grow(std::size_t n) {
 bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
   const DeflateLibrary* library = deflateLibrary();
   if (library == nullptr) return false;
-  thread_local Compressor compressor(*library);
-  isal_zstream& z = compressor.stream;
+  // On the heap, made at a thread's first block: the stream's state is
+  // about 80 KiB, which as a thread_local of its own would be zeroed at
+  // every start of the program and of every thread, compressing or not.
+  thread_local const std::unique_ptr<Compressor> compressor =
+      std::make_unique<Compressor>(*library);
+  isal_zstream& z = compressor->stream;
   library->resetStream(&z);
   z.level = kLevel;
-  z.level_buf = compressor.levelMemory.get();
+  z.level_buf = compressor->levelMemory.get();
   z.level_buf_size = ISAL_DEF_LVL1_DEFAULT;
   z.gzip_flag = IGZIP_DEFLATE;
   z.flush = last ? NO_FLUSH : SYNC_FLUSH;
