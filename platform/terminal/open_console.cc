@@ -13,8 +13,10 @@
 
 std::unique_ptr<Console> openConsole() {
   std::string error;
+  // Whether terminfo knows the terminal, and what it can do, is seen once
+  // ncurses has read its entry: TerminalConsole::open falls back from there.
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
-      canDriveTerminal(std::getenv("TERM"), STDOUT_FILENO, &error)) {
+      terminalNameUsable(std::getenv("TERM"), &error)) {
     if (auto terminal = TerminalConsole::open(&error)) return terminal;
   }
   // Nothing to restore: a signal ends plain mode at once, unless it comes

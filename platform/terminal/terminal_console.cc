@@ -2,6 +2,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -141,6 +143,11 @@ void waitForInputOrSignal(int milliseconds) {
   }
 }
 
+std::string termName() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
+}
+
 // Whether the terminal on standard input has gone (hung up or closed).
 bool inputClosed() {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
@@ -158,6 +165,7 @@ struct TerminalConsole::Screen {
   // LINES and COLUMNS before ncurses sets them itself.
   std::optional<std::string> linesAtStart;
   std::optional<std::string> columnsAtStart;
+  bool keypadOn = false;
   EscapeDecoder escapes;
   std::chrono::steady_clock::time_point escapeDeadline;
 };
@@ -213,15 +221,37 @@ bool TerminalConsole::start(std::string* error) {
   // The shell's modes, for a fault to give back without ncurses.
   termios shellModes{};
   const bool haveShellModes = tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  screen_->screen = newterm(nullptr, stdout, stdin);
-  if (screen_->screen == nullptr) {
-    *error = "ncurses cannot start on this terminal";
+  const auto giveUp = [&](std::string reason) {
+    *error = std::move(reason);
     closed_ = true;
     releaseConsoleSignals();
     releaseEndingSignals();
     return false;
+  };
+  // ncurses sets its modes on standard output, the terminal it writes to.
+  termios outputModes{};
+  const bool haveOutputModes = tcgetattr(STDOUT_FILENO, &outputModes) == 0;
+  screen_->screen = newterm(nullptr, stdout, stdin);
+  if (screen_->screen == nullptr) {
+    return giveUp("terminal type unknown to terminfo: " + termName());
   }
   set_term(screen_->screen);
+  if (!canAddressCursor()) {
+    // Found unfit in the one reading of its entry at a start, before
+    // anything is drawn. ncurses has set its modes and holds the strings a
+    // screen starts with, which it writes as the screen is let go: they go
+    // to /dev/null, and nothing has been written.
+    if (haveOutputModes) tcsetattr(STDOUT_FILENO, TCSADRAIN, &outputModes);
+    std::fflush(stdout);
+    const int kept = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool silenced = kept >= 0 && nothing >= 0 && ::dup2(nothing, STDOUT_FILENO) >= 0;
+    delscreen(std::exchange(screen_->screen, nullptr));
+    if (silenced) ::dup2(kept, STDOUT_FILENO);
+    if (nothing >= 0) ::close(nothing);
+    if (kept >= 0) ::close(kept);
+    return giveUp("terminal cannot move the cursor: " + termName());
+  }
   cbreak();  // keys one by one; Ctrl-C and Ctrl-Z still signal
   noecho();
   nonl();
@@ -241,15 +271,6 @@ bool TerminalConsole::start(std::string* error) {
 
   screen_->text = newpad(kTextRows, kColumns);
   screen_->labels = newpad(1, kColumns);
-  keypad(screen_->text, TRUE);
-  // Added only where the entry has no key of that string, nor one it
-  // begins or ends (key_defined gives -1 for such a clash).
-  for (const KeySequence& sequence : commonKeySequences()) {
-    if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
-  }
-  // No mouse reporting is asked for, so a mouse report can only be pasted:
-  // it is dropped as the escape string it is, not taken for a key.
-  keyok(KEY_MOUSE, FALSE);
   // Only what has come already: the wait itself is waitForInputOrSignal's.
   wtimeout(screen_->text, 0);
 
@@ -418,6 +439,7 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
   for (;;) {
     if (std::exchange(suspendNoted, 0) != 0) suspend();
     present();
+    if (!screen_->keypadOn) startKeypad();
     // What ncurses holds or the terminal has sent, without waiting.
     wint_t input = 0;
     const int rc = wget_wch(screen_->text, &input);
@@ -484,6 +506,22 @@ TerminalConsole::Key TerminalConsole::readTerminalKey() {
         return {Key::Read::Pressed, KeyKind::Refused};
     }
   }
+}
+
+void TerminalConsole::startKeypad() {
+  // At the first wait for a key, once the first screen is out: the key
+  // tree of every key the terminal names is ncurses' largest piece of
+  // work at a start, and nothing needs it before a key is read.
+  screen_->keypadOn = true;
+  keypad(screen_->text, TRUE);
+  // Added only where the entry has no key of that string, nor one it
+  // begins or ends (key_defined gives -1 for such a clash).
+  for (const KeySequence& sequence : commonKeySequences()) {
+    if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
+  }
+  // No mouse reporting is asked for, so a mouse report can only be pasted:
+  // it is dropped as the escape string it is, not taken for a key.
+  keyok(KEY_MOUSE, FALSE);
 }
 
 void TerminalConsole::suspend() {

@@ -82,6 +82,8 @@ class TerminalConsole : public Console {
   // handles resizes and signals on the way.
   Key nextKey();
   Key readTerminalKey();
+  // The keypad's keys decoded from here on (smkx sent, the key tree built).
+  void startKeypad();
 
   // Lays out the edited line from its start and places the cursor in it.
   void drawInput(GridPosition& start, const LineEditor& editor);

@@ -34,7 +34,7 @@ void writeAll(std::string_view bytes) {
 
 }  // namespace
 
-bool canDriveTerminal(const char* term, int fd, std::string* error) {
+bool terminalNameUsable(const char* term, std::string* error) {
   if (term == nullptr || *term == '\0') {
     *error = "TERM is not set";
     return false;
@@ -43,19 +43,10 @@ bool canDriveTerminal(const char* term, int fd, std::string* error) {
     *error = "TERM is dumb";
     return false;
   }
-  int status = 0;
-  if (setupterm(term, fd, &status) != OK) {
-    *error = std::string("terminal type unknown to terminfo: ") + term;
-    return false;
-  }
-  const bool addressable = isString(tigetstr("cup"));
-  del_curterm(cur_term);
-  if (!addressable) {
-    *error = std::string("terminal cannot move the cursor: ") + term;
-    return false;
-  }
   return true;
 }
+
+bool canAddressCursor() { return isString(tigetstr("cup")); }
 
 void stayOnNormalScreen() {
   // ncurses writes these strings at start, at endwin and on a resume. It keeps

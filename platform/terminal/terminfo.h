@@ -5,10 +5,14 @@
 
 #include <string>
 
-// Whether the terminal named by TERM can be driven on the descriptor: known to
-// terminfo, not "dumb", and able to address the cursor. When not, *error
-// says why.
-bool canDriveTerminal(const char* term, int fd, std::string* error);
+// A terminal can be driven when TERM names it, not as "dumb", terminfo
+// knows it and it can address the cursor. The first two are told by the
+// name; when not, *error says why.
+bool terminalNameUsable(const char* term, std::string* error);
+
+// Whether the terminal ncurses has read can address the cursor: ask once
+// the screen is set up, before anything has been drawn.
+bool canAddressCursor();
 
 // Leaves the alternate screen that ncurses entered for good, so that the
 // console's screens stay in the terminal's normal screen after the program

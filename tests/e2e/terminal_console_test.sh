@@ -247,6 +247,30 @@ type_text "0"
 press Enter
 wait_for "rc=0"
 
+# Terminals found unfit only once ncurses has read their entry: one terminfo
+# does not know, and an xterm's entry without cursor addressing (compiled
+# here). Each falls back to plain mode as dumb does, with not one escape
+# sequence written on the way and the terminal's modes as they were.
+command -v script >/dev/null || fail "script (util-linux) is needed for this test"
+infocmp -x xterm-256color |
+  sed -e 's/^xterm-256color|[^,]*,/keihi-nocup|an xterm without cursor addressing,/' \
+    -e 's/\bcup=[^,]*, *//' >"$work/nocup.src"
+grep -q '^keihi-nocup|' "$work/nocup.src" && ! grep -q '\bcup=' "$work/nocup.src" ||
+  fail "no xterm entry without cup was made"
+tic -x -o "$work/terminfo" "$work/nocup.src"
+printf 'unfit\n0\n' >"$work/unfit.in"
+for term in keihi-nocup keihi-unknown-terminal dumb; do
+  rm -f "$work/unfit.bytes" "$work/unfit.before" "$work/unfit.after"
+  TERMINFO="$work/terminfo" TERM=$term script -q -E never -c \
+    "stty -g >'$work/unfit.before'; '$demo'; echo rc=\$?; stty -g >'$work/unfit.after'" \
+    "$work/unfit.bytes" <"$work/unfit.in" >/dev/null
+  grep -qF "読み取り：unfit｜" "$work/unfit.bytes" || fail "$term: plain mode did not read the line"
+  grep -q "rc=0" "$work/unfit.bytes" || fail "$term: the demo did not end well"
+  ! grep -q $'\e' "$work/unfit.bytes" || fail "$term: escape sequences before plain mode"
+  cmp -s "$work/unfit.before" "$work/unfit.after" ||
+    fail "$term: terminal modes changed: $(cat "$work/unfit.before") -> $(cat "$work/unfit.after")"
+done
+
 printf 'piped\n0\n' | "$demo" >"$work/plain.out"
 ! grep -q $'\e' "$work/plain.out" || fail "escape sequences in plain output"
 grep -qF "読み取り：piped｜" "$work/plain.out" || fail "plain mode did not echo the line read"
