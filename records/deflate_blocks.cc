@@ -21,11 +21,14 @@ constexpr std::size_t kWaitingPerWorker = 2;
 constexpr int kLevel = 1;
 
 // One ISA-L stream per thread, with the working memory its level needs,
-// reset for each block.
+// reset for each block, and the room its output is written into: kept from
+// block to block and never zero-filled (the block's own bytes are copied
+// out of it once complete, about an eighth of the data's).
 struct Compressor {
   isal_zstream stream{};
   std::unique_ptr<std::uint8_t[]> levelMemory =
       std::make_unique_for_overwrite<std::uint8_t[]>(ISAL_DEF_LVL1_DEFAULT);
+  BlockText output;
   explicit Compressor(const DeflateLibrary& library) { library.initStream(&stream); }
 };
 
@@ -59,17 +62,18 @@ bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
   block->size = data.size();
   // Room for data that does not compress, and for the block headers and
   // the flush marker; more is made when it is not enough.
-  block->bytes.resize(data.size() + data.size() / 8 + ISAL_DEF_MAX_HDR_SIZE + 64);
+  BlockText& out = compressor->output;
+  out.size = 0;
+  out.room(data.size() + data.size() / 8 + ISAL_DEF_MAX_HDR_SIZE + 64);
   z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<std::uint32_t>(data.size());
-  std::size_t done = 0;
   for (;;) {
-    if (done == block->bytes.size()) block->bytes.resize(block->bytes.size() * 2);
-    z.next_out = reinterpret_cast<std::uint8_t*>(block->bytes.data() + done);
-    z.avail_out = static_cast<std::uint32_t>(block->bytes.size() - done);
+    if (out.size == out.capacity) out.room(out.capacity);
+    z.next_out = reinterpret_cast<std::uint8_t*>(out.bytes.get() + out.size);
+    z.avail_out = static_cast<std::uint32_t>(out.capacity - out.size);
     const std::uint32_t roomBefore = z.avail_out;
     if (library->deflateStream(&z) != COMP_OK) return false;
-    done = block->bytes.size() - z.avail_out;
+    out.size = out.capacity - z.avail_out;
     // A flushed block is complete once every byte is in and the stream
     // waits for a new block; a last one once the stream is ended.
     if (last ? z.internal_state.state == ZSTATE_END
@@ -79,7 +83,7 @@ bool deflateBlock(std::string_view data, bool last, DeflatedBlock* block) {
     // A call that wrote nothing with room to spare would never end.
     if (z.avail_out == roomBefore && z.avail_out != 0) return false;
   }
-  block->bytes.resize(done);
+  block->bytes.assign(out.view());
   return true;
 }
 

@@ -152,6 +152,25 @@ TEST_P(ZipWriterTest, SameBytesOnAnyNumberOfWorkers) {
 
 INSTANTIATE_TEST_SUITE_P(Workers, ZipWriterTest, ::testing::Values(0, 1, 3));
 
+// Blocks one after another on one thread, whose compressor keeps its
+// output's room from block to block: bytes that do not compress at all
+// (deflate's output larger than its input), then a short text, a long
+// one and an empty block, each read back whole.
+TEST(DeflateBlockTest, EachBlockComesBackWholeWhateverCameBefore) {
+  std::mt19937 random(7);
+  std::string noise(300000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string blocks[] = {noise, "<row/>", sampleData(2000000, 3), "", noise.substr(0, 999)};
+  for (const std::string& data : blocks) {
+    DeflatedBlock block;
+    ASSERT_TRUE(deflateBlock(data, false, &block)) << data.size();
+    EXPECT_EQ(block.size, data.size());
+    std::string back;
+    ASSERT_TRUE(inflateBlock(block.bytes, block.size, &back)) << data.size();
+    EXPECT_EQ(back, data) << data.size();
+  }
+}
+
 // A zip that cannot be written (a full disk) says so by the write's errno.
 TEST(ZipWriterFailure, FullDiskIsReported) {
   const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
