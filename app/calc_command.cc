@@ -1,7 +1,10 @@
 #include "app/calc_command.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 
 #include "app/estimate_inputs.h"
@@ -31,6 +34,21 @@ HeadingLanguage headingLanguage(const CommandLine& line, HeadingLanguage byDefau
   return byDefault;
 }
 
+// Whether the records may be placed into fd by the workers: a regular file
+// not open for appending, and not the file of standard error, whose
+// refusals go in at the descriptor's offset between the records. Anything
+// else is written as it comes, in the same calls as on one thread.
+bool mayPlaceRecords(int fd) {
+  struct stat output {};
+  struct stat errors {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &output) != 0 || !S_ISREG(output.st_mode) || flags < 0 || (flags & O_APPEND) != 0) {
+    return false;
+  }
+  return fstat(STDERR_FILENO, &errors) != 0 || output.st_dev != errors.st_dev ||
+         output.st_ino != errors.st_ino;
+}
+
 // The CSV or JSON records, to fd.
 int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* outputError) {
   OutputBuffer out(fd);
@@ -47,6 +65,9 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
 
   InputTally tally;
   const int jobs = line.jobs > 0 ? line.jobs : usableCpus();
+  RecordsPlacement placement;
+  placement.fd = fd;
+  placement.flush = [&] { return out.flush(); };
   if (jobs > 1) {
     formatEachEstimate(
         line.files, jobs,
@@ -62,7 +83,7 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
           if (const int signal = pendingEndingSignal()) endBySignal(signal);
           return out.error() == 0;
         },
-        &tally);
+        &tally, {}, {}, mayPlaceRecords(fd) ? &placement : nullptr);
   } else {
     forEachEstimate(
         line.files,
@@ -81,9 +102,13 @@ int writeTextRecords(const CommandLine& line, int fd, bool* outputFailed, int* o
   }
   if (fd == STDOUT_FILENO) {
     *outputFailed = !flushStandardOutput(out);
+    if (!*outputFailed && placement.error != 0) {
+      std::fputs(standardOutputFailure(placement.error).c_str(), stderr);
+      *outputFailed = true;
+    }
   } else {
-    *outputFailed = !out.flush();
-    *outputError = out.error();
+    *outputFailed = !out.flush() || placement.error != 0;
+    *outputError = out.error() != 0 ? out.error() : placement.error;
   }
   return inputExitStatus(tally, *outputFailed);
 }

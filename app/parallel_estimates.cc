@@ -4,13 +4,16 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "platform/system/ending_signals.h"
 #include "platform/system/failure_reason.h"
 #include "platform/system/fault_signals.h"
+#include "platform/system/placed_file.h"
 #include "platform/text/shown_text.h"
 
 namespace {
@@ -110,7 +114,10 @@ void readPiece(const EstimateCsvPieces& readers, const CsvPiece& piece, std::str
 struct PieceSlot {
   CsvPiece piece;
   PieceResult result;
-  bool done = false;  // result holds what piece gave
+  bool done = false;  // result holds what piece gave (placing: and is in place)
+  // Placing: the records are sized, and start at offset in the file.
+  bool sized = false;
+  std::uint64_t offset = 0;
 };
 
 // Worker threads that read the pieces of one CSV input in the ring's slots,
@@ -118,9 +125,19 @@ struct PieceSlot {
 // its result back once it is done.
 class PieceWorkers {
  public:
+  // With placed, each piece's records are put in place by a worker, at
+  // the end of the pieces before it; the records before the second piece
+  // end at sizedEnd.
   PieceWorkers(int jobs, std::vector<PieceSlot>& slots, const EstimateCsvPieces& readers,
-               std::string_view name, const EstimateFormatter& format, const PieceFinisher& finish)
-      : slots_(slots), readers_(readers), name_(name), format_(format), finish_(finish) {
+               std::string_view name, const EstimateFormatter& format, const PieceFinisher& finish,
+               PlacedFile* placed, std::uint64_t sizedEnd)
+      : slots_(slots),
+        readers_(readers),
+        name_(name),
+        format_(format),
+        finish_(finish),
+        placed_(placed),
+        sizedEnd_(sizedEnd) {
     // The workers take no ending signal: it comes to the writing thread,
     // which lets it end the run between two writes. A fault's signal cannot
     // be held off.
@@ -153,20 +170,22 @@ class PieceWorkers {
     workCame_.notify_one();
   }
 
-  // The slot of index, once its piece's result is in it.
-  PieceSlot& waitDone(long index) {
+  // The slot of index, once its piece's result is in it (and placing, its
+  // records in place); nullptr once a placing has failed.
+  PieceSlot* waitDone(long index) {
     PieceSlot& slot = slotOf(index);
     std::unique_lock lock(mutex_);
     waiting_ = index;
-    doneCame_.wait(lock, [&] { return slot.done; });
+    doneCame_.wait(lock, [&] { return slot.done || placingFailed_; });
     waiting_ = -1;
-    return slot;
+    return slot.done ? &slot : nullptr;
   }
 
   // The slot of index is free for a later piece.
   void release(long index) {
     const std::lock_guard lock(mutex_);
     slotOf(index).done = false;
+    slotOf(index).sized = false;
   }
 
   PieceSlot& slotOf(long index) { return slots_[static_cast<std::size_t>(index) % slots_.size()]; }
@@ -175,16 +194,56 @@ class PieceWorkers {
   void work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      workCame_.wait(lock, [&] { return closing_ || taken_ < added_; });
+      workCame_.wait(lock, [&] { return closing_ || !placements_.empty() || taken_ < added_; });
       if (closing_) return;
+      // Records whose place is known go first: the caller waits for them.
+      if (!placements_.empty()) {
+        const long index = placements_.front();
+        placements_.pop_front();
+        PieceSlot& slot = slotOf(index);
+        lock.unlock();
+        const bool placed = placed_->place(slot.offset, slot.result.records);
+        lock.lock();
+        if (!placed) {
+          placingFailed_ = true;
+          doneCame_.notify_one();
+          continue;
+        }
+        slot.done = true;
+        if (waiting_ == index) doneCame_.notify_one();
+        continue;
+      }
       const long index = taken_++;
       PieceSlot& slot = slotOf(index);
       lock.unlock();
       readPiece(readers_, slot.piece, name_, format_, finish_, nullptr, &slot.result);
       lock.lock();
-      slot.done = true;
-      if (waiting_ == index) doneCame_.notify_one();
+      if (placed_ == nullptr) {
+        slot.done = true;
+        if (waiting_ == index) doneCame_.notify_one();
+      } else {
+        slot.sized = true;
+        sizeInOrder();
+      }
     }
+  }
+
+  // Gives each sized piece in input order its place after the one before
+  // it and queues its placing; no piece after one that refused the input
+  // gets one (its records are not output). Under mutex_.
+  void sizeInOrder() {
+    const long before = nextSized_;
+    while (!sizingStopped_ && nextSized_ < taken_) {
+      PieceSlot& slot = slotOf(nextSized_);
+      if (!slot.sized) break;
+      slot.offset = sizedEnd_;
+      sizedEnd_ += slot.result.records.size();
+      if (slot.result.inputRefused) sizingStopped_ = true;
+      placements_.push_back(nextSized_++);
+    }
+    if (nextSized_ == before) return;
+    placed_->reserve(sizedEnd_);
+    workCame_.notify_all();
   }
 
   std::vector<PieceSlot>& slots_;
@@ -192,8 +251,14 @@ class PieceWorkers {
   const std::string_view name_;
   const EstimateFormatter& format_;
   const PieceFinisher& finish_;
+  PlacedFile* const placed_;
   std::mutex mutex_;
   std::condition_variable workCame_, doneCame_;
+  std::uint64_t sizedEnd_;       // where the next piece in order to be sized goes
+  long nextSized_ = 1;           // that piece
+  bool sizingStopped_ = false;   // a piece refused the input
+  std::deque<long> placements_;  // sized pieces not yet being placed
+  bool placingFailed_ = false;
   long added_ = 0;     // pieces added, by index
   long taken_ = 1;     // the next piece a worker takes (the first is the caller's)
   long waiting_ = -1;  // the piece the caller waits for
@@ -204,17 +269,19 @@ class PieceWorkers {
 class ParallelReader {
  public:
   ParallelReader(int jobs, const EstimateFormatter& format, const PieceFinisher& finish,
-                 const RecordsWriter& write, InputTally* tally, const RefusalHandler& onRefusal)
-      // Twice as many pieces under way as workers, and two more, so that a
-      // worker that falls behind holds up no other while the caller waits
-      // for its piece.
+                 const RecordsWriter& write, InputTally* tally, const RefusalHandler& onRefusal,
+                 RecordsPlacement* placement)
+      // Four times as many pieces under way as workers, and two more, so
+      // that a worker that falls behind (or the caller, waiting for a core
+      // among busy workers) holds up no other while its piece is awaited.
       : jobs_(jobs),
         format_(format),
         finish_(finish),
         write_(write),
         tally_(tally),
         onRefusal_(onRefusal),
-        slots_(static_cast<std::size_t>(jobs) * 2 + 2) {}
+        placement_(finish ? nullptr : placement),
+        slots_(static_cast<std::size_t>(jobs) * 4 + 2) {}
 
   bool stopped() const { return stopped_; }
 
@@ -242,6 +309,28 @@ class ParallelReader {
     }
     const std::string name = csvSourceName(path);
     name_ = name;
+    // The records go into the output file by the workers where it allows,
+    // the ending signals waiting meanwhile: one that comes ends the run
+    // after the last whole piece in place, the file cut there.
+    PlacedFile placed;
+    std::optional<EndingSignalHold> hold;
+    std::uint64_t placedEnd = 0;
+    // Only from a regular file: the wait for a pipe's next bytes holds the
+    // ending signals no longer than a read of a file does.
+    struct stat input {};
+    if (placement_ != nullptr && fstat(fd, &input) == 0 && S_ISREG(input.st_mode)) {
+      if (!placement_->flush()) {
+        stopped_ = true;
+        if (!standardInput) ::close(fd);
+        return;
+      }
+      const off_t at = ::lseek(placement_->fd, 0, SEEK_CUR);
+      if (at >= 0 && placed.open(placement_->fd, static_cast<std::uint64_t>(at))) {
+        placing_ = true;
+        placedEnd = static_cast<std::uint64_t>(at);
+        hold.emplace();
+      }
+    }
     CsvCutter cutter(fd);
     EstimateCsvPieces readers;
     Refusal readError;
@@ -252,7 +341,16 @@ class ParallelReader {
     PieceSlot& first = slots_[0];
     if (cutter.next(kFirstPieceSize, &first.piece, &readError) == CsvCut::Piece) {
       readPiece(readers, first.piece, name, format_, finish_, &readers, &first.result);
-      take(first.result, &inputRefused, &inputError);
+      if (placing_) {
+        placed.reserve(placedEnd + first.result.records.size());
+        if (placed.place(placedEnd, first.result.records)) {
+          placedEnd += first.result.records.size();
+          placed.placedUpTo(placedEnd);
+        } else {
+          stopped_ = true;
+        }
+      }
+      if (!stopped_) take(first.result, &inputRefused, &inputError);
     } else {
       readFailed = true;
     }
@@ -270,15 +368,38 @@ class ParallelReader {
           readFailed = cut == CsvCut::Failed;
           break;
         }
-        if (!workers) workers.emplace(jobs_, slots_, readers, name, format_, finish_);
+        if (!workers) {
+          workers.emplace(jobs_, slots_, readers, name, format_, finish_,
+                          placing_ ? &placed : nullptr, placedEnd);
+        }
         workers->add(added++);
       }
       if (written == added) break;
-      take(workers->waitDone(written).result, &inputRefused, &inputError);
+      PieceSlot* done = workers->waitDone(written);
+      if (done == nullptr) {
+        stopped_ = true;
+        break;
+      }
+      take(done->result, &inputRefused, &inputError);
+      if (placing_) {
+        placedEnd = done->offset + done->result.records.size();
+        placed.placedUpTo(placedEnd);
+        if (endingSignalWaits()) stopped_ = true;
+      }
       workers->release(written++);
     }
     workers.reset();
     if (!standardInput) ::close(fd);
+    if (placing_) {
+      placing_ = false;
+      if (!placed.finish(placedEnd)) {
+        placement_->error = placed.error();
+        stopped_ = true;
+      }
+      ::lseek(placement_->fd, static_cast<off_t>(placedEnd), SEEK_SET);
+    }
+    // A signal that waited ends the program here, the file whole up to it.
+    hold.reset();
     if (inputRefused || readFailed) {
       if (!stopped_) refuse(standardInput ? "stdin" : path, inputRefused ? inputError : readError);
       tally_->unreadable = true;
@@ -299,6 +420,13 @@ class ParallelReader {
       for (const Refusal& refusal : result.refusalList) onRefusal_(name_, refusal);
     }
     tally_->refused += result.refused;
+    if (placing_) {
+      if (result.inputRefused) {
+        *inputRefused = true;
+        *inputError = result.error;
+      }
+      return;
+    }
     // Runs of whole records, so that a signal ends the run between two.
     const std::string_view records = result.records;
     std::size_t start = 0;
@@ -322,6 +450,8 @@ class ParallelReader {
   const RecordsWriter& write_;
   InputTally* tally_;
   const RefusalHandler& onRefusal_;
+  RecordsPlacement* const placement_;
+  bool placing_ = false;  // the CSV input's records go in place, not to write_
   std::vector<PieceSlot> slots_;
   std::string name_;  // the CSV input's name in its refusals
   bool stopped_ = false;
@@ -340,7 +470,7 @@ int usableCpus() {
 void formatEachEstimate(const std::vector<std::string>& files, int jobs,
                         const EstimateFormatter& format, const RecordsWriter& write,
                         InputTally* tally, const RefusalHandler& onRefusal,
-                        const PieceFinisher& finish) {
+                        const PieceFinisher& finish, RecordsPlacement* placement) {
   if (jobs <= 1 && !finish) {
     std::string records;
     forEachEstimate(
@@ -353,7 +483,7 @@ void formatEachEstimate(const std::vector<std::string>& files, int jobs,
         tally, onRefusal);
     return;
   }
-  ParallelReader reader(std::max(jobs, 1), format, finish, write, tally, onRefusal);
+  ParallelReader reader(std::max(jobs, 1), format, finish, write, tally, onRefusal, placement);
   for (const std::string& file : files) {
     if (reader.stopped()) break;
     if (isCsvInputName(file)) {

@@ -35,6 +35,19 @@ using RecordsWriter = std::function<bool(std::string_view records)>;
 using PieceFinisher =
     std::function<void(std::string& records, std::vector<std::size_t>& recordEnds)>;
 
+// An output that is a regular file, where the workers may write the records
+// of a CSV input themselves, each piece at its place in the file as soon as
+// the pieces before it are sized: fd, written at its offset, which ends
+// past the records as write(2) would have left it. flush writes out what
+// the writer holds first (false: the output failed). error is errno's value
+// should the placing fail (the run then stops, the file cut after the last
+// whole piece before the failure).
+struct RecordsPlacement {
+  int fd = -1;
+  std::function<bool()> flush;
+  int error = 0;
+};
+
 // The CPUs the process may run on (its affinity), at least 1.
 int usableCpus();
 
@@ -43,8 +56,10 @@ int usableCpus();
 // each refusal on standard error before the records that follow it, and
 // to onRefusal when given (on the caller's thread, in input order). With
 // a finisher, CSV inputs are cut into the same pieces whatever the jobs
-// (one job: on one worker thread), and each piece finished by it.
+// (one job: on one worker thread), and each piece finished by it. With a
+// placement (and no finisher), a CSV input's records go into its file
+// where it allows (placed_file.h); else to write.
 void formatEachEstimate(const std::vector<std::string>& files, int jobs,
                         const EstimateFormatter& format, const RecordsWriter& write,
                         InputTally* tally, const RefusalHandler& onRefusal = {},
-                        const PieceFinisher& finish = {});
+                        const PieceFinisher& finish = {}, RecordsPlacement* placement = nullptr);

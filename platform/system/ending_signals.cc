@@ -133,6 +133,26 @@ void releaseEndingSignals() {
 
 int pendingEndingSignal() { return pending; }
 
+bool endingSignalWaits() {
+  if (pending != 0) return true;
+  sigset_t waiting;
+  if (sigpending(&waiting) != 0) return false;
+  const auto ends = [&](int signal) {
+    if (sigismember(&waiting, signal) != 1) return false;
+    // A held signal stays pending even where it is ignored (SIGHUP under
+    // nohup): it would be dropped at the hold's end.
+    struct sigaction action {};
+    return sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN;
+  };
+  for (const int signal : kFixedEndingSignals) {
+    if (ends(signal)) return true;
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX && signal < kMaxSignal; ++signal) {
+    if (ends(signal)) return true;
+  }
+  return false;
+}
+
 void endBySignal(int signal) {
   pending = 0;
   if (void (*restore)() = std::exchange(restoreStep, nullptr)) restore();

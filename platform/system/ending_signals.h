@@ -35,6 +35,11 @@ void releaseEndingSignals();
 // The ending signal noted since catchEndingSignals, or 0.
 int pendingEndingSignal();
 
+// Whether an ending signal waits for a hold to end (or was noted): one
+// whose action is not to ignore it. A long run under a hold asks between
+// its steps, to end at the next whole one.
+bool endingSignalWaits();
+
 // Runs the restore step (once), then ends the process by the signal with
 // its default action, so that the caller sees how the program ended.
 [[noreturn]] void endBySignal(int signal);
