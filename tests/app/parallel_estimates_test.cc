@@ -7,7 +7,9 @@
 
 #include "app/parallel_estimates.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -79,6 +81,45 @@ CalcRun runWithJobs(const std::vector<std::string>& files, int jobs) {
   return run;
 }
 
+// The same into a file where the workers place the records themselves,
+// after a line the writer held (written first, at the descriptor's
+// offset): the file holds that line and the records of one thread, the
+// descriptor's offset is past them, and no record of the input refused
+// midway comes after its refusal's piece.
+CalcRun runPlaced(const std::vector<std::string>& files, int jobs, const std::string& path,
+                  std::string* file, off_t* offset) {
+  CalcRun run;
+  InputTally tally;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  EXPECT_GE(fd, 0);
+  std::string held = "held line\n";
+  RecordsPlacement placement;
+  placement.fd = fd;
+  placement.flush = [&] {
+    const bool written = ::write(fd, held.data(), held.size()) == static_cast<ssize_t>(held.size());
+    held.clear();
+    return written;
+  };
+  testing::internal::CaptureStderr();
+  formatEachEstimate(
+      files, jobs,
+      [](std::string& out, std::string_view source, const EstimateDocument& document) {
+        appendResultsCsvRecord(out, source, document, CsvEncoding::Utf8);
+      },
+      [&](std::string_view records) {
+        return ::write(fd, records.data(), records.size()) == static_cast<ssize_t>(records.size());
+      },
+      &tally, {}, {}, &placement);
+  run.refusals = testing::internal::GetCapturedStderr();
+  run.refused = tally.refused;
+  run.unreadable = tally.unreadable;
+  EXPECT_EQ(placement.error, 0);
+  *offset = ::lseek(fd, 0, SEEK_CUR);
+  ::close(fd);
+  *file = readFile(path);
+  return run;
+}
+
 TEST(Threads, CalcJobsWriteWhatOneThreadWrites) {
   const std::filesystem::path dir = makeScratchDir("parallel_estimates_test");
   ASSERT_FALSE(dir.empty());
@@ -93,6 +134,10 @@ TEST(Threads, CalcJobsWriteWhatOneThreadWrites) {
 
   const CalcRun one = runWithJobs(files, 1);
   const CalcRun eight = runWithJobs(files, 8);
+  std::string placedFile;
+  off_t placedOffset = 0;
+  const CalcRun placed =
+      runPlaced(files, 8, (dir / "out.csv").string(), &placedFile, &placedOffset);
   removeScratchDir(dir);
 
   ASSERT_NE(one.records.find("推進工事"), std::string::npos);
@@ -105,6 +150,12 @@ TEST(Threads, CalcJobsWriteWhatOneThreadWrites) {
   EXPECT_TRUE(eight.refusals == one.refusals) << "refusals on standard error differ";
   EXPECT_EQ(eight.refused, one.refused);
   EXPECT_EQ(eight.unreadable, one.unreadable);
+
+  EXPECT_TRUE(placedFile == "held line\n" + one.records) << "the placed file differs";
+  EXPECT_EQ(placedOffset, static_cast<off_t>(placedFile.size()));
+  EXPECT_TRUE(placed.refusals == one.refusals) << "refusals on standard error differ";
+  EXPECT_EQ(placed.refused, one.refused);
+  EXPECT_EQ(placed.unreadable, one.unreadable);
 }
 
 }  // namespace

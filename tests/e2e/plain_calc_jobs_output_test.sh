@@ -31,7 +31,9 @@ rows() {
     }
   }'
 }
-rows 40000 >in.csv
+rows 24000 >in.csv
+# JSON records are four times as long: fewer rows for as many steps.
+rows 6000 >json.csv
 cp "$examples/open-cut.toml" one.toml
 
 # --- The same bytes as one job, whatever the output ---------------------------
@@ -43,7 +45,7 @@ CASES=(
   'appended to a file|printf "old\n" >out; "$KEIHI" calc --jobs $J in.csv >>out 2>err'
   'over a longer file from its start|head -c 12000000 /dev/zero | tr "\0" x >out; "$KEIHI" calc --jobs $J in.csv 1<>out 2>err'
   'three inputs, an estimate file between|"$KEIHI" calc --jobs $J in.csv one.toml in.csv >out 2>err'
-  'as JSON|"$KEIHI" calc --jobs $J --format json in.csv >out 2>err'
+  'as JSON|"$KEIHI" calc --jobs $J --format json json.csv >out 2>err'
   'with -o|printf "old\n" >out; "$KEIHI" calc --jobs $J -o out in.csv 2>err'
 )
 export KEIHI
@@ -113,7 +115,7 @@ if mount -t tmpfs -o size=2m tmpfs full 2>/dev/null; then
 fi
 
 # --- Another program at the file mid-run ------------------------------------------
-rows 300000 >big.csv
+rows 200000 >big.csv
 "$KEIHI" calc --jobs 1 big.csv >expected 2>/dev/null
 big_status=$?
 blocks_over() { (($(stat -c %b "$1" 2>/dev/null || echo 0) > $2)); }
