@@ -51,6 +51,9 @@ run "$keihi" calc --jobs 1 --encoding utf-8-bom ja.csv
 run "$keihi" calc --jobs 1 cp932.csv
 run "$keihi" calc --jobs 1 --format xlsx -o many.xlsx ja.csv
 run "$keihi" calc --jobs 4 many.csv
+# Into a regular file, where the workers place the records themselves.
+run "$keihi" calc --jobs 4 -o placed.csv many.csv
+run "$keihi" calc --jobs 1 -o one.csv many.csv
 # Estimate files and the small CSV that comes with the program.
 run "$keihi" calc open-cut.toml changed.toml estimates.csv
 run "$keihi" calc --format json open-cut.toml estimates.csv
