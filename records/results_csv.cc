@@ -39,24 +39,34 @@ struct TextNeeds {
   bool ascii;
 };
 
-TextNeeds textNeeds(std::string_view text) {
-  // The four marks are below '-': most texts (names without a blank, the
-  // source) have no byte below it, which one subtraction shows.
-  constexpr std::uint64_t kBelowMarks = kEveryByteOne * ('-');
+// The one pass of textNeeds: the bytes met, and those below '-'. The four
+// marks are below '-': most texts (names without a blank, the source) have
+// no byte below it, which one subtraction shows.
+struct TextScan {
+  static constexpr std::uint64_t kBelowMarks = kEveryByteOne * ('-');
   std::uint64_t bytes = 0;
   std::uint64_t low = 0;
-  forEachWord(text, [&](std::uint64_t word) {
+  void take(std::uint64_t word) {
     bytes |= word;
     low |= (word - kBelowMarks) & ~word & kEveryByteHigh;
-  });
+  }
+};
+
+TextNeeds textNeedsAfter(std::string_view text, const TextScan& scan) {
   std::uint64_t quoted = 0;
-  if (low != 0) {
+  if (scan.low != 0) {
     forEachWord(text, [&](std::uint64_t word) {
       quoted |= matchByte(word, ',') | matchByte(word, '"') | matchByte(word, '\r') |
                 matchByte(word, '\n');
     });
   }
-  return {quoted != 0, (bytes & kEveryByteHigh) == 0};
+  return {quoted != 0, (scan.bytes & kEveryByteHigh) == 0};
+}
+
+TextNeeds textNeeds(std::string_view text) {
+  TextScan scan;
+  forEachWord(text, [&](std::uint64_t word) { scan.take(word); });
+  return textNeedsAfter(text, scan);
 }
 
 // The most bytes a text field of text takes: its quotes, the guard and
@@ -212,7 +222,24 @@ struct HeldFields {
   }
   // A text field, here when it fits with room for the numbers after it.
   void text(std::string_view text, CsvEncoding encoding) {
-    const TextNeeds needs = textNeeds(text);
+    if (textFieldRoom(text) + kNumbersRoom <= static_cast<std::size_t>(std::end(bytes) - at)) {
+      // Copied while it is looked at, and kept as it is when it needs no
+      // quotes, no guard and no other encoding, as nearly every name and
+      // source; otherwise written again over the copy.
+      TextScan scan;
+      copyEachWord(at, text, [&](std::uint64_t word) { scan.take(word); });
+      const TextNeeds needs = textNeedsAfter(text, scan);
+      if (!needs.quote && !startsLikeFormula(text) &&
+          (needs.ascii || encoding != CsvEncoding::Cp932)) {
+        at += text.size();
+        return;
+      }
+      written(text, needs, encoding);
+      return;
+    }
+    written(text, textNeeds(text), encoding);
+  }
+  void written(std::string_view text, const TextNeeds& needs, CsvEncoding encoding) {
     std::string encoded;
     text = encodedText(text, needs, encoding, &encoded);
     const std::size_t room = textFieldRoom(text) + kNumbersRoom;
@@ -246,6 +273,10 @@ void writeOptionalKey(HeldFields& held, const EstimateDocument& document, CsvEnc
     if (!keyGiven(document, key)) return;
     if constexpr (key.kind == ValueKind::Text) {
       held.text(keyText(document, key), encoding);
+    } else if constexpr (key.kind == ValueKind::Revision || key.kind == ValueKind::TaxRate) {
+      // Written as the number keys before them are (the tax rate of most
+      // records), with no flush.
+      held.at = writeNumber(held.at, keyNumber(document, key));
     } else {
       held.flush();
       held.out += keyValueText(document, key);

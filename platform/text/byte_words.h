@@ -43,3 +43,36 @@ void forEachWord(std::string_view text, Take&& take) {
          loadWord(at + size - 1, 1) << 16);
   }
 }
+
+// forEachWord that also copies text to `to` (room for text.size() bytes)
+// with the same loads, each stored where it came from: no byte is stored
+// beyond the text's size, and the copy costs no pass of its own.
+template <typename Take>
+void copyEachWord(char* to, std::string_view text, Take&& take) {
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    for (std::size_t pos = 0; pos + 8 < size; pos += 8) {
+      const std::uint64_t word = loadWord(at + pos, 8);
+      std::memcpy(to + pos, &word, 8);
+      take(word);
+    }
+    const std::uint64_t last = loadWord(at + size - 8, 8);
+    std::memcpy(to + size - 8, &last, 8);
+    take(last);
+  } else if (size >= 4) {
+    const std::uint64_t first = loadWord(at, 4);
+    const std::uint64_t last = loadWord(at + size - 4, 4);
+    std::memcpy(to, &first, 4);
+    std::memcpy(to + size - 4, &last, 4);
+    take(first | last << 32);
+  } else if (size > 0) {
+    const std::uint64_t first = loadWord(at, 1);
+    const std::uint64_t middle = loadWord(at + size / 2, 1);
+    const std::uint64_t last = loadWord(at + size - 1, 1);
+    to[0] = at[0];
+    to[size / 2] = at[size / 2];
+    to[size - 1] = at[size - 1];
+    take(first * 0x0101010101000001 | middle << 8 | last << 16);
+  }
+}

@@ -199,6 +199,34 @@ TEST(ResultsCsvTest, QuotesForAMarkAnywhereInTheText) {
   }
 }
 
+// Text that needs nothing is copied in the same loads that look at it: each
+// length, in words of one to eight bytes and the piece at the end, comes out
+// whole and nothing more, in either encoding where it is kept as it is.
+TEST(ResultsCsvTest, PlainTextOfEveryLengthAsItIs) {
+  std::string tail;
+  appendResultsCsvRecord(tail, "s", calculated("x", 5000), CsvEncoding::Utf8);
+  tail.erase(0, 3);  // "s,x"
+  for (std::size_t size = 1; size <= 40; ++size) {
+    std::string ascii;
+    for (std::size_t i = 0; i < size; ++i) ascii += static_cast<char>('a' + i % 26);
+    std::string japanese;
+    while (japanese.size() < size) japanese += "工";  // 3 bytes each
+    for (const auto& [name, encoding] :
+         {std::pair(ascii, CsvEncoding::Utf8), std::pair(ascii, CsvEncoding::Cp932),
+          std::pair(japanese, CsvEncoding::Utf8)}) {
+      const std::string source = name + ".csv:" + std::to_string(size);
+      std::string out = "before";
+      appendResultsCsvRecord(out, source, calculated(name, 5000), encoding);
+      std::string expected = "before";
+      expected += source;
+      expected += ',';
+      expected += name;
+      expected += tail;
+      EXPECT_EQ(out, expected) << size;
+    }
+  }
+}
+
 // A record is made on the stack and written in one piece; a source of any
 // length (a file name is not bounded as a name is), quoted or not, still
 // comes before the same fields.
