@@ -180,9 +180,13 @@ char* writeResult(char* at, const CostResults& results) {
   constexpr const ResultField& field = kResultFields[I];
   if constexpr (field.kind == ResultKind::Amount || field.kind == ResultKind::Rate) {
     // A rate the calculation did not use, or a tax line without a rate, is
-    // an empty cell.
+    // an empty cell. The rates are percentages of two decimals.
     *at++ = ',';
-    if (resultFieldGiven(field, results)) at = writeNumber(at, results.*field.number);
+    if (resultFieldGiven(field, results)) {
+      const double number = results.*field.number;
+      at = field.kind == ResultKind::Rate ? writeNumberOfFewDecimals(at, number)
+                                          : writeNumber(at, number);
+    }
   } else if constexpr (field.kind == ResultKind::Item) {
     const ItemResult& item = results.*field.item;
     *at++ = ',';

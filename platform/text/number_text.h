@@ -139,6 +139,46 @@ inline char* writeHalves(char* at, std::int64_t halves) {
   return at + 2 * (rest & 1);
 }
 
+// Below 2^45 a double's spacing is under 1/256, so at most one number of
+// two decimals lies within its rounding interval, and none of one decimal
+// beside one of two (they lie at least 0.01 apart, as do those of the
+// same count of digits on both sides of a power of ten).
+inline constexpr double kFewDecimalsLimit = 35184372088832.0;  // 2^45
+
+// A value of at most one (kScale 10) or two (kScale 100) decimals as
+// std::to_chars writes it: when the text of n / kScale reads back to the
+// value, the argument above makes it the one shortest text, and fixed
+// notation is shorter than an exponent for all of them; the decimals come
+// without trailing zeros (none for a whole value). nullptr for any other
+// value. REQUIRES: |value| < kFewDecimalsLimit. Stores up to 8 bytes
+// beyond the text.
+template <std::int64_t kScale>
+inline char* writeDecimals(char* at, double value) {
+  static_assert(kScale == 10 || kScale == 100);
+  // Rounded half away from zero; a wrong guess only fails the test below.
+  const auto scaled =
+      static_cast<std::int64_t>(value * static_cast<double>(kScale) + (value < 0 ? -0.5 : 0.5));
+  if (static_cast<double>(scaled) / static_cast<double>(kScale) != value) return nullptr;
+  std::uint64_t rest = static_cast<std::uint64_t>(scaled);
+  if (scaled < 0) {
+    *at++ = '-';
+    rest = 0 - rest;
+  }
+  const auto fraction = static_cast<unsigned>(rest % kScale);
+  at = writeUnsigned(at, rest / kScale);
+  // The point and the digits are stored whole and kept as far as needed.
+  if constexpr (kScale == 100) {
+    const char decimals[4] = {'.', static_cast<char>('0' + fraction / 10),
+                              static_cast<char>('0' + fraction % 10), '\0'};
+    std::memcpy(at, decimals, 4);
+    return at + (fraction == 0 ? 0 : fraction % 10 == 0 ? 2 : 3);
+  } else {
+    const char decimals[2] = {'.', static_cast<char>('0' + fraction)};
+    std::memcpy(at, decimals, 2);
+    return at + (fraction == 0 ? 0 : 2);
+  }
+}
+
 char* writeNumberRest(char* at, double value);
 char* writeNumberRest(char* at, float value);
 
@@ -204,6 +244,16 @@ inline char* writeNumber(char* at, double value) {
 // keep their float value).
 inline char* writeNumber(char* at, float value) {
   return number_text_detail::writeShortest(at, value);
+}
+
+// The text of writeNumber, for values of two decimals or fewer (the
+// percentages the rates are) by the way of such values, straight, and for
+// the others as writeNumber. REQUIRES: kMaxNumberText bytes of room.
+inline char* writeNumberOfFewDecimals(char* at, double value) {
+  if (std::fabs(value) < number_text_detail::kFewDecimalsLimit) {
+    if (char* end = number_text_detail::writeDecimals<100>(at, value)) return end;
+  }
+  return writeNumber(at, value);
 }
 
 // The same, appended to out.

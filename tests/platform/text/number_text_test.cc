@@ -189,7 +189,13 @@ TEST(NumberTextTest, FastPathsAsToChars) {
     values.push_back(-edge);
   }
   for (const double value : values) {
-    EXPECT_EQ(written(value), expectedText(value)) << std::to_string(value);
+    const std::string expected = expectedText(value);
+    EXPECT_EQ(written(value), expected) << std::to_string(value);
+    // The rates' way: the same text for every value, not only theirs.
+    char buffer[kMaxNumberText + 8];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    EXPECT_EQ(std::string(buffer, writeNumberOfFewDecimals(buffer, value)), expected)
+        << std::to_string(value);
   }
   for (const float value : {0.0F,
                             -0.0F,
