@@ -35,7 +35,8 @@ inline constexpr std::uint64_t kEightDigits = 100000000;
 
 // The eight decimal digits of value (below 10^8) as one word, the first
 // digit in its lowest byte, each byte 0 to 9: split into halves of four
-// digits, then pairs, then digits, every lane at once. value / 100 is
+// digits, then pairs, then digits, every lane at once. value / 10000 is
+// value * 3518437209 >> 45 (for every value below 10^8), value / 100 is
 // value * 10486 >> 20 and value / 10 is value * 103 >> 10 over the ranges
 // of the lanes. Each split puts the quotient q of a lane x in its low part
 // and x - q * d above it: as the parts do not overlap, that is x shifted up
@@ -44,7 +45,8 @@ inline std::uint64_t digitWord(std::uint64_t value) {
   constexpr auto kSplit = [](std::uint64_t divisor, int shift) {
     return 1 - (divisor << shift);  // modulo 2^64
   };
-  const std::uint64_t fours = (value << 32) + value / 10000 * kSplit(10000, 32);
+  const std::uint64_t high = value * 3518437209 >> 45;
+  const std::uint64_t fours = (value << 32) + high * kSplit(10000, 32);
   const std::uint64_t pairHigh = (fours * 10486 >> 20) & 0x0000007F0000007F;
   const std::uint64_t pairs = (fours << 16) + pairHigh * kSplit(100, 16);
   const std::uint64_t digitHigh = (pairs * 103 >> 10) & 0x000F000F000F000F;

@@ -158,6 +158,12 @@ TEST(NumberTextTest, FastPathsAsToChars) {
       values.push_back(-value);
     }
   }
+  // Each side of every multiple of 10^4 below 10^8, where a quotient found
+  // by a multiplication would first go wrong.
+  for (int high = 1; high <= 10000; ++high) {
+    values.push_back(high * 10000.0 - 1);
+    values.push_back(high * 10000.0);
+  }
   std::mt19937_64 random(15);
   for (int i = 0; i < 100000; ++i) {
     const int digits = static_cast<int>(random() % 19);
