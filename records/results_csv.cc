@@ -288,9 +288,47 @@ void writeOptionalKey(HeldFields& held, const EstimateDocument& document, CsvEnc
   }
 }
 
+// The optional keys, and the last of them in the table (the tax rate).
+inline constexpr std::size_t kOptionalKeyCount = [] {
+  std::size_t count = 0;
+  for (const EstimateKey& key : kEstimateKeys) count += key.optional ? 1 : 0;
+  return count;
+}();
+inline constexpr std::size_t kLastOptionalKey = [] {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < kEstimateKeyCount; ++i) {
+    if (kEstimateKeys[i].optional) last = i;
+  }
+  return last;
+}();
+
+// Whether the key is an optional one before the last, and given.
+template <std::size_t I>
+bool givenBeforeLastOptional(const EstimateDocument& document) {
+  constexpr const EstimateKey& key = kEstimateKeys[I];
+  if constexpr (key.optional && I != kLastOptionalKey) {
+    return keyGiven(document, key);
+  } else {
+    return false;
+  }
+}
+
 template <std::size_t... I>
 [[gnu::flatten]] void writeOptionalKeys(HeldFields& held, const EstimateDocument& document,
                                         CsvEncoding encoding, std::index_sequence<I...> /*keys*/) {
+  // The optional keys but the last (the header's) are unset in nearly every
+  // record of a batch: then their empty fields are one block, found with
+  // no branch of their own, and the last (the tax rate, set in most) goes
+  // on its own.
+  if (!(givenBeforeLastOptional<I>(document) | ...)) {
+    static constexpr char kEmptyFields[16] = {',', ',', ',', ',', ',', ',', ',', ',',
+                                              ',', ',', ',', ',', ',', ',', ',', ','};
+    static_assert(kOptionalKeyCount >= 1 && kOptionalKeyCount - 1 <= sizeof kEmptyFields);
+    std::memcpy(held.at, kEmptyFields, sizeof kEmptyFields);
+    held.at += kOptionalKeyCount - 1;
+    writeOptionalKey<kLastOptionalKey>(held, document, encoding);
+    return;
+  }
   (writeOptionalKey<I>(held, document, encoding), ...);
 }
 

@@ -9,6 +9,7 @@
 
 #include "calc/calculation.h"
 #include "estimate_file/estimate_csv.h"
+#include "estimate_file/estimate_keys.h"
 #include "records/results_json.h"
 
 namespace {
@@ -195,6 +196,51 @@ TEST(ResultsCsvTest, QuotesForAMarkAnywhereInTheText) {
         EXPECT_EQ(out.substr(0, out.find(",1,1,2,2,")), "s," + written)
             << "size " << size << " at " << at;
       }
+    }
+  }
+}
+
+// The optional keys close the record, each as keyValueText writes it: none
+// set (their empty fields are written as one block but for the last), each
+// one alone, and all of them.
+TEST(ResultsCsvTest, OptionalKeysNoneEachAloneAndAll) {
+  std::vector<const EstimateKey*> optional;
+  for (const EstimateKey& key : estimateKeys()) {
+    if (key.optional) optional.push_back(&key);
+  }
+  const auto sample = [](const EstimateKey& key) -> std::string_view {
+    switch (key.kind) {
+      case ValueKind::Text:
+        return "第1号, \"西\"";
+      case ValueKind::Date:
+        return "2026-04-01";
+      case ValueKind::Revision:
+        return "3";
+      default:
+        return "8.5";
+    }
+  };
+  std::string header;
+  appendResultsCsvHeader(header);
+  const std::size_t fieldCount = splitFields(header.substr(0, header.size() - 2)).size();
+  // -1: none set; 0 to n - 1: that key alone; n: every one.
+  for (int set = -1; set <= static_cast<int>(optional.size()); ++set) {
+    SCOPED_TRACE(set);
+    EstimateDocument document = calculated("x", 5000);
+    for (std::size_t i = 0; i < optional.size(); ++i) {
+      std::string reason;
+      const bool chosen = set == static_cast<int>(optional.size()) || set == static_cast<int>(i);
+      ASSERT_TRUE(
+          setKeyFromText(document, *optional[i], chosen ? sample(*optional[i]) : "", &reason))
+          << reason;
+    }
+    std::string out;
+    appendResultsCsvRecord(out, "s", document, CsvEncoding::Utf8);
+    const std::vector<std::string> fields = splitFields(out.substr(0, out.size() - 2));
+    ASSERT_EQ(fields.size(), fieldCount);
+    for (std::size_t i = 0; i < optional.size(); ++i) {
+      EXPECT_EQ(fields[fieldCount - optional.size() + i], keyValueText(document, *optional[i]))
+          << optional[i]->name;
     }
   }
 }
