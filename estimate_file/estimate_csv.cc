@@ -76,6 +76,7 @@ class CsvReader {
     columns_ = first.columns_;
     neededFields_ = first.neededFields_;
     headerRead_ = true;
+    findPlainTargets();
     atStart_ = false;
     line_ = line;
     rowStart_ = line;
@@ -142,7 +143,9 @@ class CsvReader {
       while (static_cast<unsigned char>(bytes[first]) < 0x80) ++first;
       encoding_ = guessEncoding(bytes.substr(first));
     }
+    setBlock(bytes);
     const std::size_t parsed = scanner_.scan(bytes, *this);
+    setBlock({});
     if (failed_) return false;
     if (parsed != bytes.size()) return refuseInput(brokenQuoting());
     if (scanner_.pendingSize() > kMaxFieldSize) return refuseInput(kFieldTooLong);
@@ -167,7 +170,6 @@ class CsvReader {
       refuseInput(kFieldTooLong);
       return;
     }
-    if (fields_ == 0) rowStart_ = line_;
     const FieldScan scan = scanField(raw);
     line_ += scan.lineBreaks;
     const std::size_t column = fields_++;
@@ -211,18 +213,41 @@ class CsvReader {
 
   // A cell of plain digits that its key takes, as nearly every cell of a
   // data row: it holds no line break, is the same text in either encoding
-  // and is not blank, so the rest of field() has nothing to do for it.
+  // and is not blank, so the rest of field() has nothing to do for it. In a
+  // refused row it sets a value that nobody reads: the row's document is
+  // not handed over, and the next row starts from the defaults.
   [[gnu::flatten]] bool takePlainNumber(std::string_view raw) {
     const std::size_t column = fields_;
-    if (!headerRead_ || refused_ || column >= columns_.size() ||
-        columns_[column].role != CsvColumnRole::Key ||
-        !setKeyFromPlainNumber(document_, *columns_[column].key, raw)) {
+    if (column >= plainTargets_.size() ||
+        !setPlainNumber(plainTargets_[column], raw, paddedBefore(raw))) {
       return false;
     }
-    if (fields_ == 0) rowStart_ = line_;
     ++fields_;
     rowHasValue_ = true;
     return true;
+  }
+
+  // Each column's target for a plain number in document_, once the header
+  // is read: none before it.
+  void findPlainTargets() {
+    plainTargets_.clear();
+    for (const CsvColumn& column : columns_) {
+      plainTargets_.push_back(column.role == CsvColumnRole::Key
+                                  ? plainNumberTarget(document_, *column.key)
+                                  : PlainNumberTarget{});
+    }
+  }
+
+  // The block under scan, whose cells may be read in whole words from 16
+  // bytes before their end; none between scans (a held cell is elsewhere).
+  void setBlock(std::string_view block) {
+    const bool wide = block.size() >= 16;
+    blockFrom_ = wide ? reinterpret_cast<std::uintptr_t>(block.data()) + 16 : 0;
+    blockSpan_ = wide ? block.size() - 16 : 0;
+  }
+  bool paddedBefore(std::string_view cell) const {
+    const auto end = reinterpret_cast<std::uintptr_t>(cell.data() + cell.size());
+    return end - blockFrom_ <= blockSpan_;
   }
 
   // Refuses the row under way; its first refusal is the one reported.
@@ -255,20 +280,27 @@ class CsvReader {
     columns_.push_back(column);
   }
 
+  // The next row starts on the line that a row end leaves (rowStart_): a
+  // line break inside its first cell comes after that.
   void rowEnd(int terminator) {
     if (failed_) return;
     const bool crLfHalf = fields_ == 0 && terminator == '\n' && scanner_.lineFeedAfterCr();
     if (!crLfHalf && terminator != -1 && fields_ == 0) ++line_;
-    if (fields_ == 0) return;
+    if (fields_ == 0) {
+      rowStart_ = line_;
+      return;
+    }
     if (terminator != -1) ++line_;
     if (!headerRead_) {
       headerRead_ = true;
+      findPlainTargets();
     } else {
       deliverRow();
     }
     fields_ = 0;
     rowHasValue_ = false;
     refused_ = false;
+    rowStart_ = line_;
     resetDocument(document_, defaults_);
   }
 
@@ -299,6 +331,9 @@ class CsvReader {
   EstimateDocument defaults_;
   EstimateDocument document_;  // the row under way
   std::vector<CsvColumn> columns_;
+  std::vector<PlainNumberTarget> plainTargets_;  // by column, into document_
+  std::uintptr_t blockFrom_ = 0;                 // see setBlock
+  std::size_t blockSpan_ = 0;
   std::size_t neededFields_ = 0;  // up to the last key column
   Refusal refusal_;               // of the row under way, when refused_
   bool refused_ = false;

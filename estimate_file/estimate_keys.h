@@ -187,27 +187,48 @@ bool setKeyFromAnyText(EstimateDocument& document, const EstimateKey& key, std::
 
 }  // namespace estimate_keys_detail
 
+// Where a key's plain number goes in one document, found once: a CSV reader
+// sets its one document row after row through it, without the key's kind or
+// accessor each time. Both null for a key that takes no plain number.
+struct PlainNumberTarget {
+  double* amount = nullptr;  // an Amount's field
+  float* single = nullptr;   // a Category's field
+  int highest = 0;           // the Category's highest
+};
+
+inline PlainNumberTarget plainNumberTarget(EstimateDocument& document, const EstimateKey& key) {
+  if (key.kind == ValueKind::Amount) return {key.amount(document), nullptr, 0};
+  if (key.kind == ValueKind::Category) return {nullptr, key.single(document), key.highest};
+  return {};
+}
+
 // Sets an amount or a category from plain digits that it takes (what
 // readPlainWholeNumber reads, within the field's rule), as nearly every CSV
 // cell is; false, setting nothing, for any other key or text, which
 // setKeyFromText then reads in full. Inline: no call for the common cell.
-inline bool setKeyFromPlainNumber(EstimateDocument& document, const EstimateKey& key,
-                                  std::string_view value) {
+// paddedBefore as readPlainWholeNumber's.
+inline bool setPlainNumber(const PlainNumberTarget& target, std::string_view value,
+                           bool paddedBefore = false) {
   double number = 0;
-  if ((key.kind != ValueKind::Amount && key.kind != ValueKind::Category) ||
-      !readPlainWholeNumber(value, &number)) {
+  if ((target.amount == nullptr && target.single == nullptr) ||
+      !readPlainWholeNumber(value, &number, paddedBefore)) {
     return false;
   }
   // A plain number is never -0.
-  if (key.kind == ValueKind::Amount) {
+  if (target.amount != nullptr) {
     if (!amountRefusal(number).empty()) return false;
-    *key.amount(document) = number;
+    *target.amount = number;
     return true;
   }
   const auto single = static_cast<float>(number);
-  if (!categoryRefusal(single, key.highest).empty()) return false;
-  *key.single(document) = single;
+  if (!categoryRefusal(single, target.highest).empty()) return false;
+  *target.single = single;
   return true;
+}
+
+inline bool setKeyFromPlainNumber(EstimateDocument& document, const EstimateKey& key,
+                                  std::string_view value) {
+  return setPlainNumber(plainNumberTarget(document, key), value);
 }
 
 inline bool setKeyFromText(EstimateDocument& document, const EstimateKey& key,

@@ -101,11 +101,15 @@ inline bool readSignedWholeNumber(std::string_view line, double* value) {
 // an optional sign and up to 15 digits. Every such number is exactly a
 // double and its float the correctly rounded one, so the value is the full
 // path's; false for anything else, which readNumberAnswer reads by that
-// path. The digits are read eight at a time, with no branch on each.
-inline bool readPlainWholeNumber(std::string_view line, double* value) {
+// path. The digits are read eight at a time, with no branch on each; when
+// paddedBefore says that the 16 bytes before the line's end may be read (a
+// cell inside the block it was read in), with none on their count either.
+inline bool readPlainWholeNumber(std::string_view line, double* value, bool paddedBefore = false) {
   // Digits alone, as nearly every cell: no blank or sign to look for.
   std::uint64_t whole = 0;
-  if (line.size() - 1 < 15 && readDigits(line.data(), line.size(), &whole)) {
+  if (line.size() - 1 < 15 &&
+      (paddedBefore ? readDigitsEndingAt(line.data() + line.size(), line.size(), &whole)
+                    : readDigits(line.data(), line.size(), &whole))) {
     *value = static_cast<double>(static_cast<std::int64_t>(whole));  // below 10^15: exact
     return true;
   }

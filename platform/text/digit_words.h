@@ -59,6 +59,14 @@ constexpr std::uint64_t eightDigitsValue(std::uint64_t word) {
   return (value * 10000 + (value >> 32)) & 0xFFFFFFFF;
 }
 
+// The size (1 to 8) bytes that end at `end` as the last bytes of a word, the
+// bytes before them '0', as rightAlignedDigits gives them; the 8 bytes before
+// `end` must be readable. One load and a mask: no branch on size.
+inline std::uint64_t digitsEndingAt(const char* end, std::size_t size) {
+  const std::uint64_t text = ~std::uint64_t{0} << (8 * (8 - size));
+  return (digit_words_detail::load(end - 8, 8) & text) | (digit_words_detail::kAsciiZeros & ~text);
+}
+
 // The number that the size (1 to 16) bytes at `at` write when they are all
 // ASCII digits; false, and *value undefined, when one is not.
 inline bool readDigits(const char* at, std::size_t size, std::uint64_t* value) {
@@ -69,6 +77,22 @@ inline bool readDigits(const char* at, std::size_t size, std::uint64_t* value) {
   }
   const std::uint64_t high = rightAlignedDigits(at, size - 8);
   const std::uint64_t low = digit_words_detail::load(at + size - 8, 8);
+  *value = eightDigitsValue(high) * 100000000 + eightDigitsValue(low);
+  return (notDigits(high) | notDigits(low)) == 0;
+}
+
+// readDigits of the size (1 to 16) bytes that end at `end`, where the 16
+// bytes before `end` may all be read (the text lies inside a larger buffer,
+// as a cell in the block read): whole words loaded and the bytes before the
+// text taken as '0', with no branch on the size but whether it is above 8.
+inline bool readDigitsEndingAt(const char* end, std::size_t size, std::uint64_t* value) {
+  if (size <= 8) {
+    const std::uint64_t word = digitsEndingAt(end, size);
+    *value = eightDigitsValue(word);
+    return notDigits(word) == 0;
+  }
+  const std::uint64_t high = digitsEndingAt(end - 8, size - 8);
+  const std::uint64_t low = digit_words_detail::load(end - 8, 8);
   *value = eightDigitsValue(high) * 100000000 + eightDigitsValue(low);
   return (notDigits(high) | notDigits(low)) == 0;
 }

@@ -237,6 +237,33 @@ TEST(EstimateCsvTest, LinesCountedAsAnEditorShowsThem) {
   }
 }
 
+// Plain numbers of every length from 1 to 15 digits, over more than one
+// block, each shift of blank lines before the header moving every cell
+// across the blocks' edges: the number read whole wherever a block starts
+// or ends in or near it, as the rows that a block holds whole are read.
+TEST(EstimateCsvTest, PlainNumbersWhereverTheBlocksCutThem) {
+  std::string rows;
+  std::vector<double> amounts;
+  for (int i = 0; rows.size() < 70000; ++i) {
+    std::string digits = std::to_string(1 + i * 7919 % 9);
+    while (digits.size() < static_cast<std::size_t>(1 + i % 15)) digits += std::to_string(i % 10);
+    amounts.push_back(std::stod(digits));
+    rows += digits + "," + std::to_string(1 + i % 3) + "\n";
+  }
+  for (int shift = 0; shift < 16; ++shift) {
+    const Reading reading = readText(std::string(shift, '\n') + "directCost,baseCategory\n" + rows);
+    ASSERT_TRUE(reading.ok) << reading.error;
+    ASSERT_EQ(reading.rows.size(), amounts.size());
+    for (std::size_t i = 0; i < amounts.size(); ++i) {
+      const Row& row = reading.rows[i];
+      ASSERT_FALSE(row.refused) << row.reason;
+      ASSERT_EQ(row.line, shift + 2 + static_cast<long>(i));
+      ASSERT_EQ(row.document.estimate.inputs.directCost, amounts[i]) << "shift " << shift;
+      ASSERT_EQ(row.document.estimate.settings.baseCategory, static_cast<float>(1 + i % 3));
+    }
+  }
+}
+
 TEST(EstimateCsvTest, EveryRowStartsFromTheDefaults) {
   // A value of one row never leaks into the next.
   const Reading reading = readText("projectName,directCost,baseCategory\nA,5000,2\n,,3\n");
