@@ -163,9 +163,15 @@ class CsvReader {
     return decoded_;
   }
 
-  void field(std::string_view raw) {
+  // Inline in the scanner: the common cell costs no call, and the rest's
+  // frame is set up only for the cells that need it.
+  [[gnu::always_inline, gnu::flatten]] void field(std::string_view raw) {
+    if (!failed_ && takePlainNumber(raw)) return;
+    fieldInFull(raw);
+  }
+
+  [[gnu::noinline]] void fieldInFull(std::string_view raw) {
     if (failed_) return;
-    if (takePlainNumber(raw)) return;
     if (raw.size() > kMaxFieldSize) {
       refuseInput(kFieldTooLong);
       return;
@@ -216,9 +222,9 @@ class CsvReader {
   // and is not blank, so the rest of field() has nothing to do for it. In a
   // refused row it sets a value that nobody reads: the row's document is
   // not handed over, and the next row starts from the defaults.
-  [[gnu::flatten]] bool takePlainNumber(std::string_view raw) {
+  bool takePlainNumber(std::string_view raw) {
     const std::size_t column = fields_;
-    if (column >= plainTargets_.size() ||
+    if (column >= plainTargetCount_ ||
         !setPlainNumber(plainTargets_[column], raw, paddedBefore(raw))) {
       return false;
     }
@@ -236,6 +242,7 @@ class CsvReader {
                                   ? plainNumberTarget(document_, *column.key)
                                   : PlainNumberTarget{});
     }
+    plainTargetCount_ = plainTargets_.size();
   }
 
   // The block under scan, whose cells may be read in whole words from 16
@@ -332,6 +339,7 @@ class CsvReader {
   EstimateDocument document_;  // the row under way
   std::vector<CsvColumn> columns_;
   std::vector<PlainNumberTarget> plainTargets_;  // by column, into document_
+  std::size_t plainTargetCount_ = 0;             // kept: no division a cell
   std::uintptr_t blockFrom_ = 0;                 // see setBlock
   std::size_t blockSpan_ = 0;
   std::size_t neededFields_ = 0;  // up to the last key column

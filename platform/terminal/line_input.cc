@@ -157,26 +157,80 @@ std::optional<T> roundTo(const Decimal& number) {
 
 namespace {
 
-// Whether no byte of the text is a control character or above ASCII,
-// eight bytes at a time: most names and every number.
-bool isPlainAscii(std::string_view text) {
-  std::uint64_t found = 0;
-  forEachWord(text, [&](std::uint64_t word) {
-    // A byte below 0x20 has none of the bits 0x60; DEL matches itself.
-    const std::uint64_t upper = word & 0x6060606060606060;
-    found |= word | matchByte(upper, 0) | matchByte(word, 0x7F);
-  });
-  return (found & kEveryByteHigh) == 0;
+// The size (below 8) bytes at `at` in the lowest bytes of one word, in
+// their order, zero above: loads of four or one that may overlap.
+std::uint64_t loadShortWord(const char* at, std::size_t size) {
+  if (size >= 4) return loadWord(at, 4) | loadWord(at + size - 4, 4) << (8 * (size - 4));
+  if (size == 0) return 0;
+  return loadWord(at, 1) | loadWord(at + size / 2, 1) << (8 * (size / 2)) |
+         loadWord(at + size - 1, 1) << (8 * (size - 1));
+}
+
+// textFault of the common text, eight bytes at a time: printable ASCII and
+// well-formed three-byte characters (every kana and kanji) whose first
+// byte is neither E0 nor ED, the only ones that can be overlong or a
+// surrogate; each character beyond ASCII asked of the encoder's memo. false
+// for any other text, which textFaultByCharacter reads.
+bool commonTextFault(std::string_view text, int width, int* columnsOut, TextFault* fault) {
+  const char* const at = text.data();
+  const std::size_t size = text.size();
+  int columns = static_cast<int>(size);  // less one for each character beyond ASCII
+  bool unencodable = false;
+  std::uint64_t carried = 0;  // the bytes that the word before's leads want in this one
+  for (std::size_t pos = 0; pos < size; pos += 8) {
+    // Each byte at its place in the word: the last, short one shifted down
+    // from a load that ends at the text's end.
+    const std::size_t count = size - pos < 8 ? size - pos : 8;
+    std::uint64_t word = 0;
+    if (count == 8) {
+      word = loadWord(at + pos, 8);
+    } else if (size >= 8) {
+      word = loadWord(at + size - 8, 8) >> (8 * (8 - count));
+    } else {
+      word = loadShortWord(at, size);
+    }
+    const std::uint64_t inText =
+        count == 8 ? kEveryByteHigh : kEveryByteHigh & ((std::uint64_t{1} << (8 * count)) - 1);
+    // The high bit of each byte stands for the byte: 10xxxxxx follows a
+    // lead, 1110xxxx leads three bytes.
+    const std::uint64_t high = word & kEveryByteHigh;
+    const std::uint64_t follower = high & ~(word << 1);
+    const std::uint64_t lead = high & (word << 1) & (word << 2) & ~(word << 3);
+    const std::uint64_t wanted = lead << 8 | lead << 16 | carried;
+    // A byte below 0x20 has none of the bits 0xE0; DEL matches itself.
+    const std::uint64_t control =
+        (matchByte(word & 0xE0E0E0E0E0E0E0E0, 0) | matchByte(word, 0x7F)) & inText;
+    if (control != 0 || (high & ~follower & ~lead) != 0 || follower != (wanted & inText) ||
+        (wanted & ~inText) != 0) {
+      return false;
+    }
+    carried = lead >> 56 | lead >> 48;
+    for (std::uint64_t leads = lead; leads != 0; leads &= leads - 1) {
+      const std::size_t start = pos + static_cast<std::size_t>(__builtin_ctzll(leads)) / 8;
+      if (start + 2 >= size) return false;  // its followers are past the text
+      const auto* bytes = reinterpret_cast<const unsigned char*>(at + start);
+      const char32_t cp = (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+      // The first byte E0 or ED: maybe overlong or a surrogate.
+      if (cp < 0x1000 || (cp >= 0xD000 && cp < 0xE000)) return false;
+      if (!unencodable && !isSjisEncodableCharacter(cp, std::string_view(at + start, 3))) {
+        unencodable = true;
+      }
+      columns += sjisWidth(cp) - 3;
+    }
+  }
+  if (unencodable) {
+    *fault = TextFault::NotEncodable;
+    return true;
+  }
+  if (columnsOut != nullptr) *columnsOut = columns;
+  *fault = columns > width ? TextFault::TooLong : TextFault::None;
+  return true;
 }
 
 }  // namespace
 
-TextFault textFault(std::string_view text, int width, int* columnsOut) {
-  if (isPlainAscii(text)) {
-    const auto columns = static_cast<int>(text.size());
-    if (columnsOut != nullptr) *columnsOut = columns;
-    return columns > width ? TextFault::TooLong : TextFault::None;
-  }
+TextFault line_input_detail::textFaultByCharacter(std::string_view text, int width,
+                                                  int* columnsOut) {
   bool unencodable = false;
   int columns = 0;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -220,6 +274,12 @@ TextFault textFault(std::string_view text, int width, int* columnsOut) {
   if (unencodable) return TextFault::NotEncodable;
   if (columnsOut != nullptr) *columnsOut = columns;
   return columns > width ? TextFault::TooLong : TextFault::None;
+}
+
+TextFault textFault(std::string_view text, int width, int* columnsOut) {
+  TextFault fault = TextFault::None;
+  if (commonTextFault(text, width, columnsOut, &fault)) return fault;
+  return line_input_detail::textFaultByCharacter(text, width, columnsOut);
 }
 
 bool isReadableLine(std::string_view line) {

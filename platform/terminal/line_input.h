@@ -70,14 +70,19 @@ inline NumberAnswer readNumberAnswer(std::string_view line, NumberWidth width);
 
 namespace line_input_detail {
 
+// textFault one character at a time, for any text: what textFault answers
+// for a text beyond its common case.
+TextFault textFaultByCharacter(std::string_view text, int width, int* columns);
+
 NumberAnswer readNumberAnswerInFull(std::string_view line, NumberWidth width);
 
 }  // namespace line_input_detail
 
 namespace line_input_detail {
 
-// readPlainWholeNumber of a line with blanks around the number or a sign.
-inline bool readSignedWholeNumber(std::string_view line, double* value) {
+// readPlainWholeNumber of a line with blanks around the number or a sign:
+// out of line, as few cells need it.
+[[gnu::noinline]] inline bool readSignedWholeNumber(std::string_view line, double* value) {
   if (line.size() > static_cast<std::size_t>(kMaxLineWidth)) return false;
   std::size_t begin = 0;
   std::size_t end = line.size();

@@ -148,6 +148,64 @@ TEST(TextFault, FindsEachFaultAndCountsColumns) {
   }
 }
 
+// The eight-bytes-at-a-time reading of common texts against the reading
+// one character at a time, over texts made of pieces of every kind: ASCII,
+// controls, kana and kanji, half-width kana, characters with the first
+// bytes E0 and ED, two- and four-byte characters, characters outside code
+// page 932, lone and missing continuation bytes; at every length to well
+// beyond a word, each asked with a width near its columns.
+TEST(TextFault, EveryTextAgreesWithTheReadingByCharacter) {
+  const std::string pieces[] = {
+      "a",
+      "1",
+      " ",
+      ",",
+      "~",
+      "\t",
+      "\x01",
+      "\x7F",
+      "工",
+      "事",
+      "ｱ",
+      "ﾟ",
+      "‾",
+      "¥",
+      "é",
+      "\xC2\x85",
+      "😀",
+      "\xE0\xA4\x85",
+      "\xE0\x80\xAF",
+      "\xED\x95\x9C",
+      "\xED\xA0\x80",
+      "丂",
+      "\xE4\xBA",
+      "\xBA",
+      "\xFF",
+      "①",
+      "㈱",
+  };
+  std::mt19937 draw(932);
+  for (int round = 0; round < 40000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(draw() % 24);
+    const bool common = draw() % 2 == 0;  // only ASCII and kana or kanji
+    for (int i = 0; i < count; ++i) {
+      text += common ? pieces[draw() % 2 == 0 ? draw() % 5 : 8 + draw() % 4]
+                     : pieces[draw() % std::size(pieces)];
+    }
+    int byCharacterColumns = -1;
+    line_input_detail::textFaultByCharacter(text, kMaxLineWidth, &byCharacterColumns);
+    for (const int width : {kMaxLineWidth, byCharacterColumns, byCharacterColumns - 1}) {
+      int columns = -1;
+      int expectedColumns = -1;
+      SCOPED_TRACE(testing::Message() << "\"" << text << "\" width " << width);
+      ASSERT_EQ(textFault(text, width, &columns),
+                line_input_detail::textFaultByCharacter(text, width, &expectedColumns));
+      ASSERT_EQ(columns, expectedColumns);
+    }
+  }
+}
+
 struct NumberRow {
   const char* line;
   NumberWidth width;
