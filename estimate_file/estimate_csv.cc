@@ -201,7 +201,7 @@ class CsvReader {
       // A name of keihi's own records comes back without its formula guard.
       // The name's rule takes no ill-formed UTF-8, so that is asked only
       // once the rule has refused it.
-      if (setKeyFromText(document_, key, unguarded(text), &refusal_.reason)) return;
+      if (setKeyText(document_, key, unguarded(text), &refusal_.reason)) return;
       refused_ = true;
       refusal_.key = key.name;
       if (unchecked && !isValidUtf8(raw)) refusal_.reason = kNotUtf8;

@@ -209,6 +209,10 @@ bool commonTextFault(std::string_view text, int width, int* columnsOut, TextFaul
       const std::size_t start = pos + static_cast<std::size_t>(__builtin_ctzll(leads)) / 8;
       if (start + 2 >= size) return false;  // its followers are past the text
       const auto* bytes = reinterpret_cast<const unsigned char*>(at + start);
+      // Followers in the next word are checked with it, after this one:
+      // here too, so that the memo is never asked about bytes that are not
+      // the character.
+      if ((bytes[1] & 0xC0u) != 0x80u || (bytes[2] & 0xC0u) != 0x80u) return false;
       const char32_t cp = (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
       // The first byte E0 or ED: maybe overlong or a surrogate.
       if (cp < 0x1000 || (cp >= 0xD000 && cp < 0xE000)) return false;

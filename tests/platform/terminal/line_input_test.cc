@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -204,6 +205,22 @@ TEST(TextFault, EveryTextAgreesWithTheReadingByCharacter) {
       ASSERT_EQ(columns, expectedColumns);
     }
   }
+}
+
+// A first byte at the end of a word whose next bytes are no followers
+// ("<#" after EF would decode to U+FF23, Ｃ) is no character: the encoder's
+// memo is not told that Ｃ cannot be encoded. In a thread of its own, whose
+// memo knows nothing yet.
+TEST(TextFault, AFirstByteWithoutFollowersTeachesTheMemoNothing) {
+  TextFault broken = TextFault::None;
+  TextFault letter = TextFault::None;
+  std::thread reader([&] {
+    broken = textFault("1234567\xEF<#");
+    letter = textFault("\xEF\xBC\xA3");
+  });
+  reader.join();
+  EXPECT_EQ(broken, TextFault::NotEncodable);
+  EXPECT_EQ(letter, TextFault::None);
 }
 
 struct NumberRow {
