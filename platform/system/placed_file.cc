@@ -98,7 +98,7 @@ struct PlacedFileState {
   std::uint64_t firstStep = 0;      // the index of steps.front()
   std::deque<char*> steps;          // mapped, from firstStep on
   bool tight = false;               // grow no further than wanted (a size limit)
-  bool lost = false;                // the file was cut under us: pwrite
+  bool lost = false;                // cut under us, or not to be mapped: pwrite
   bool closing = false;
   int error = 0;
   std::thread grower;
@@ -158,7 +158,10 @@ struct PlacedFileState {
         // the output itself fits: from now on no further than it reaches.
         tight = true;
       } else {
-        error = failed;
+        // A file that cannot be mapped or grown so (a file system without
+        // shared mappings, the limit reached): pwrite from now on, which
+        // writes what fits and reports why the rest does not.
+        lost = true;
       }
       grown.notify_all();
     }

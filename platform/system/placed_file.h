@@ -10,7 +10,8 @@
 // Should the file be cut short under us (another program truncating it),
 // a copy into a page past its new end faults: the fault is taken, and that
 // run and every later one goes in by pwrite(2) at its offset, as write(2)
-// at the descriptor's offset would have put it.
+// at the descriptor's offset would have put it. So do the runs of a file
+// that cannot be mapped or grown ahead.
 #pragma once
 
 #include <cstdint>
