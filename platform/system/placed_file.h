@@ -2,16 +2,16 @@
 // of bytes at an offset known to it: the file is mapped and filled by
 // memcpy, so that the kernel's making of its pages is spread over the
 // threads' page tables rather than done by one write(2) at a time (the
-// kernel writes one file under one lock). A thread of its own grows the
-// file ahead of the writers (fallocate, so that a full disk is an error
-// and not a fault), maps it in steps and unmaps the steps written, so
+// kernel writes one file under one lock). A thread of its own sets the
+// file's size ahead of the writers (the size only: each page is made where
+// it is first written), maps it in steps and unmaps the steps written, so
 // that the memory held stays a few steps whatever the file's size.
 //
-// Should the file be cut short under us (another program truncating it),
-// a copy into a page past its new end faults: the fault is taken, and that
-// run and every later one goes in by pwrite(2) at its offset, as write(2)
-// at the descriptor's offset would have put it. So do the runs of a file
-// that cannot be mapped or grown ahead.
+// A copy that faults (a full disk, or the file cut short under us by
+// another program) is taken: that run and every later one goes in by
+// pwrite(2) at its offset, as write(2) at the descriptor's offset would
+// have put it, and a full disk's error is reported from there. So do the
+// runs of a file that cannot be mapped or grown ahead.
 #pragma once
 
 #include <cstdint>
